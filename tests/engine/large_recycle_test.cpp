@@ -260,6 +260,24 @@ TEST(LargeRecycle, TransferSourceAnswersAndArrivals) {
         {Behaviour::Answer, COPYENGINE_E_USER_CANCELLED, RecycleStatus::Cancelled, 0x80270000, true},
         {Behaviour::RefuseAdvise, S_OK, RecycleStatus::Failed, hrCode(E_OUTOFMEMORY), true},
         {Behaviour::CancelOnAdvise, S_OK, RecycleStatus::Cancelled, ERROR_CANCELLED, true},
+        // The Shell's refusals to recycle: the file never left, so it is kept, not an error.
+        {Behaviour::Answer, COPYENGINE_E_RECYCLE_UNKNOWN_ERROR, RecycleStatus::NotSupported, 0x80270035, true},
+        {Behaviour::Answer, COPYENGINE_E_RECYCLE_FORCE_NUKE, RecycleStatus::NotSupported, 0x80270036, true},
+        {Behaviour::Answer, COPYENGINE_E_RECYCLE_SIZE_TOO_BIG, RecycleStatus::NotSupported, 0x80270037, true},
+        {Behaviour::Answer, COPYENGINE_E_RECYCLE_PATH_TOO_LONG, RecycleStatus::NotSupported, 0x80270038, true},
+        {Behaviour::Answer, COPYENGINE_E_RECYCLE_BIN_NOT_FOUND, RecycleStatus::NotSupported, 0x8027003A, true},
+        {Behaviour::Answer, COPYENGINE_E_REQUIRES_ELEVATION, RecycleStatus::NotSupported, 0x80270002, true},
+        // A success code with the new item: where the item arrived decides.
+        {Behaviour::MoveBelowBin, S_FALSE, RecycleStatus::Recycled, 0, false},
+        {Behaviour::MoveBelowBin, COPYENGINE_S_YES, RecycleStatus::Recycled, 0, false},
+        {Behaviour::MoveBelowBin, COPYENGINE_S_USER_RETRY, RecycleStatus::Recycled, 0, false},
+        {Behaviour::MoveBelowBin, COPYENGINE_S_USER_IGNORED, RecycleStatus::Recycled, 0, false},
+        {Behaviour::MoveBelowBin, COPYENGINE_S_DONT_PROCESS_CHILDREN, RecycleStatus::Recycled, 0, false},
+        {Behaviour::MoveBelowBin, COPYENGINE_S_PENDING, RecycleStatus::Recycled, 0, false},
+        {Behaviour::MoveDirectlyIntoBin, COPYENGINE_S_YES, RecycleStatus::Failed, 123, false},
+        {Behaviour::CopyBelowBin, COPYENGINE_S_PENDING, RecycleStatus::Failed, 1006, true},
+        // ... and without one it stays a failure.
+        {Behaviour::Answer, COPYENGINE_S_YES, RecycleStatus::Failed, 0x00270001, true},
     };
     Searched s(static_cast<int>(std::size(cases)));
     TempFolder bin(L"C:\\$Recycle.Bin");
@@ -275,10 +293,107 @@ TEST(LargeRecycle, TransferSourceAnswersAndArrivals) {
         RecycleResult r = recycleThrough(source, s.result, {index}, cancel);
         EXPECT_EQ(rows(r), (std::vector<Row>{{index, c.status, c.error}})) << "case " << i;
         EXPECT_EQ(r.cancelled, c.status == RecycleStatus::Cancelled) << "case " << i;
+        const bool kept = c.status == RecycleStatus::Skipped || c.status == RecycleStatus::Locked ||
+                          c.status == RecycleStatus::NotSupported;
+        EXPECT_EQ(r.recycled, c.status == RecycleStatus::Recycled ? 1u : 0u) << "case " << i;
+        EXPECT_EQ(r.skipped, kept ? 1u : 0u) << "case " << i;
+        EXPECT_EQ(r.failed, c.status == RecycleStatus::Failed ? 1u : 0u) << "case " << i;
         EXPECT_EQ(exists(s.path(static_cast<int>(i))), c.stays) << "case " << i;
         EXPECT_EQ(source.advised, source.unadvised) << "case " << i;
         EXPECT_EQ(source.refs.load(), 1u) << "case " << i;
         if (c.behaviour == Behaviour::MoveDirectlyIntoBin) DeleteFileW(source.arrivedPath.c_str());
+    }
+}
+
+// A volume mounted in a folder, through the engine's volume-path query: every path below the folder lies on
+// that volume; any other path is the system's answer. Only one lives at a time.
+class FolderMountedVolume {
+public:
+    explicit FolderMountedVolume(std::wstring folder) : previous_(detail::volumePathQuery) {
+        mountFolder() = std::move(folder);
+        detail::volumePathQuery = query;
+    }
+    ~FolderMountedVolume() {
+        detail::volumePathQuery = previous_;
+        mountFolder().clear();
+    }
+    FolderMountedVolume(const FolderMountedVolume&) = delete;
+    FolderMountedVolume& operator=(const FolderMountedVolume&) = delete;
+
+private:
+    static std::wstring& mountFolder() {
+        static std::wstring folder;
+        return folder;
+    }
+    static BOOL WINAPI query(LPCWSTR path, LPWSTR volume, DWORD size) {
+        const std::wstring& mount = mountFolder();
+        const std::wstring p = path;
+        if (p.size() <= mount.size() || p[mount.size()] != L'\\' || _wcsnicmp(p.c_str(), mount.c_str(), mount.size()) != 0)
+            return GetVolumePathNameW(path, volume, size);
+        const std::wstring answer = mount + L"\\";
+        if (answer.size() >= size) {
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
+            return FALSE;
+        }
+        std::copy(answer.begin(), answer.end(), volume);
+        volume[answer.size()] = L'\0';
+        return TRUE;
+    }
+
+    detail::VolumePathQuery previous_;
+};
+
+BOOL WINAPI noVolume(LPCWSTR, LPWSTR, DWORD) {
+    SetLastError(ERROR_UNRECOGNIZED_VOLUME);
+    return FALSE;
+}
+
+TEST(LargeRecycle, TheRecycleBinIsTheOneOfThePathsVolume) {
+    const std::wstring temp = test::tempPath();
+    EXPECT_EQ(recycleBinFolderOf(temp + L"\\x"), L"C:\\$Recycle.Bin");
+    {
+        FolderMountedVolume mounted(L"C:\\Volumes\\Data");
+        EXPECT_EQ(recycleBinFolderOf(L"C:\\Volumes\\Data\\$Recycle.Bin\\S-1-5-21\\$R1.bin"),
+                  L"C:\\Volumes\\Data\\$Recycle.Bin");
+        EXPECT_EQ(recycleBinFolderOf(L"C:\\Volumes\\Data2\\$Recycle.Bin\\S-1-5-21\\$R1.bin"), L"C:\\$Recycle.Bin");
+    }
+    detail::VolumePathQuery previous = detail::volumePathQuery;
+    detail::volumePathQuery = noVolume;
+    SetLastError(0);
+    EXPECT_EQ(recycleBinFolderOf(temp + L"\\x"), L"");
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNRECOGNIZED_VOLUME));
+    detail::volumePathQuery = previous;
+}
+
+// A file that arrives in the Recycle Bin of a volume mounted in a folder counts as recycled; one that
+// arrives in another "$Recycle.Bin" on that volume, or directly in the volume's bin, does not.
+TEST(LargeRecycle, ArrivalInTheBinOfAVolumeMountedInAFolder) {
+    PM_REQUIRE_TEST_PREFIX();
+    struct Case {
+        const wchar_t* binBelowMount;
+        Behaviour behaviour;
+        RecycleStatus status;
+        std::uint32_t error;
+    } cases[] = {
+        {L"$Recycle.Bin\\S-1-5-21-1", Behaviour::MoveBelowBin, RecycleStatus::Recycled, 0},
+        {L"$Recycle.Bin\\S-1-5-21-1", Behaviour::MoveDirectlyIntoBin, RecycleStatus::Failed, 123},
+        {L"inner\\$Recycle.Bin\\S-1-5-21-1", Behaviour::MoveBelowBin, RecycleStatus::Failed, 123},
+    };
+    Searched s(static_cast<int>(std::size(cases)));
+    TempFolder mount;
+    FolderMountedVolume mounted(mount.path());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        TestTransferSource source;
+        source.behaviour = c.behaviour;
+        source.binFolder = mount / c.binBelowMount;
+        test::makeDirectories(source.binFolder);
+        std::atomic<bool> cancel{false};
+        const std::uint64_t index = s.indexOf(static_cast<int>(i));
+        RecycleResult r = recycleThrough(source, s.result, {index}, cancel);
+        EXPECT_EQ(rows(r), (std::vector<Row>{{index, c.status, c.error}})) << "case " << i;
+        EXPECT_TRUE(exists(source.arrivedPath)) << "case " << i;
+        EXPECT_FALSE(exists(s.path(static_cast<int>(i)))) << "case " << i;
     }
 }
 
