@@ -126,6 +126,24 @@ Verdict recycleItemFailure(HRESULT hr) {
     return verdictHr(RecycleStatus::Failed, hr == S_OK ? E_UNEXPECTED : hr);
 }
 
+// The Recycle Bin folder of the volume the path (in strict normal form) lies on: the volume's mount path (a
+// drive root, or the folder a volume is mounted in) followed by "$Recycle.Bin". Empty when the volume cannot
+// be found or its path does not normalise; the thread's last error then says why.
+std::wstring recycleBinFolderOf(const std::wstring& path) {
+    // Asked in long form, as every path the tool hands to the file system; the answer is the path itself or one
+    // of its folders, in the form it was asked in, with a backslash at its end.
+    const std::wstring asked = longPathStrict(path);
+    std::vector<wchar_t> volume(std::max<std::size_t>(asked.size() + 2, MAX_PATH), L'\0');
+    if (!detail::volumePathQuery(asked.c_str(), volume.data(), static_cast<DWORD>(volume.size()))) return {};
+    volume.back() = L'\0';
+    std::wstring root;
+    if (!normalizePathStrict(volume.data(), root)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return {};
+    }
+    return joinPath(root, L"$Recycle.Bin");
+}
+
 // After the move: the item that arrived must be the same file, in a folder below the "$Recycle.Bin" of the
 // volume it lies on (a volume mounted in a folder keeps its bin there, not at the drive letter's root).
 Verdict verifyArrival(IShellItem* newItem, const LargeFileEntry& listed) {
@@ -270,19 +288,6 @@ void notifyRecycleBinChanged(IShellItem* binItem) {
 
 namespace detail {
 VolumePathQuery volumePathQuery = GetVolumePathNameW;
-}
-
-std::wstring recycleBinFolderOf(const std::wstring& path) {
-    // A volume's mount path is the path itself or one of its folders, with a backslash at its end.
-    std::vector<wchar_t> volume(std::max<std::size_t>(path.size() + 2, MAX_PATH), L'\0');
-    if (!detail::volumePathQuery(path.c_str(), volume.data(), static_cast<DWORD>(volume.size()))) return {};
-    volume.back() = L'\0';
-    std::wstring root;
-    if (!normalizePathStrict(volume.data(), root)) {
-        SetLastError(ERROR_INVALID_NAME);
-        return {};
-    }
-    return joinPath(root, L"$Recycle.Bin");
 }
 
 std::vector<std::uint64_t> uniqueIndicesBelow(const std::vector<std::uint64_t>& indices, std::uint64_t limit) {

@@ -32,11 +32,6 @@ extern VolumePathQuery volumePathQuery;
 
 }  // namespace detail
 
-// The Recycle Bin folder of the volume the path lies on, in strict normal form: the volume's mount path (a
-// drive root, or the folder a volume is mounted in) followed by "$Recycle.Bin". Empty when the volume cannot
-// be found or its path does not normalise; the thread's last error then says why.
-std::wstring recycleBinFolderOf(const std::wstring& path);
-
 RecycleResult recycleLargeFilesWith(const LargeSearchResult& search, const std::vector<std::uint64_t>& indices,
                                     std::atomic<bool>& cancel, const ProgressCallback& progress,
                                     const TransferSourceBinder& bindTransferSource);

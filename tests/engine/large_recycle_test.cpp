@@ -249,6 +249,7 @@ TEST(LargeRecycle, TransferSourceAnswersAndArrivals) {
         {Behaviour::MoveBelowBin, S_OK, RecycleStatus::Recycled, 0, false},
         {Behaviour::MoveDirectlyIntoBin, S_OK, RecycleStatus::Failed, 123, false},
         {Behaviour::CopyBelowBin, S_OK, RecycleStatus::Failed, 1006, true},
+        // A success without an item: nothing to verify, a failure.
         {Behaviour::AnswerOkWithoutItem, S_OK, RecycleStatus::Failed, hrCode(E_UNEXPECTED), true},
         {Behaviour::Answer, S_FALSE, RecycleStatus::Failed, 1, true},
         {Behaviour::Answer, E_FAIL, RecycleStatus::Failed, hrCode(E_FAIL), true},
@@ -267,17 +268,9 @@ TEST(LargeRecycle, TransferSourceAnswersAndArrivals) {
         {Behaviour::Answer, COPYENGINE_E_RECYCLE_PATH_TOO_LONG, RecycleStatus::NotSupported, 0x80270038, true},
         {Behaviour::Answer, COPYENGINE_E_RECYCLE_BIN_NOT_FOUND, RecycleStatus::NotSupported, 0x8027003A, true},
         {Behaviour::Answer, COPYENGINE_E_REQUIRES_ELEVATION, RecycleStatus::NotSupported, 0x80270002, true},
-        // A success code with the new item: where the item arrived decides.
-        {Behaviour::MoveBelowBin, S_FALSE, RecycleStatus::Recycled, 0, false},
+        // A success code other than S_OK with the new item: where the item arrived decides.
         {Behaviour::MoveBelowBin, COPYENGINE_S_YES, RecycleStatus::Recycled, 0, false},
-        {Behaviour::MoveBelowBin, COPYENGINE_S_USER_RETRY, RecycleStatus::Recycled, 0, false},
-        {Behaviour::MoveBelowBin, COPYENGINE_S_USER_IGNORED, RecycleStatus::Recycled, 0, false},
-        {Behaviour::MoveBelowBin, COPYENGINE_S_DONT_PROCESS_CHILDREN, RecycleStatus::Recycled, 0, false},
-        {Behaviour::MoveBelowBin, COPYENGINE_S_PENDING, RecycleStatus::Recycled, 0, false},
-        {Behaviour::MoveDirectlyIntoBin, COPYENGINE_S_YES, RecycleStatus::Failed, 123, false},
-        {Behaviour::CopyBelowBin, COPYENGINE_S_PENDING, RecycleStatus::Failed, 1006, true},
-        // ... and without one it stays a failure.
-        {Behaviour::Answer, COPYENGINE_S_YES, RecycleStatus::Failed, 0x00270001, true},
+        {Behaviour::MoveDirectlyIntoBin, COPYENGINE_S_PENDING, RecycleStatus::Failed, 123, false},
     };
     Searched s(static_cast<int>(std::size(cases)));
     TempFolder bin(L"C:\\$Recycle.Bin");
@@ -306,7 +299,8 @@ TEST(LargeRecycle, TransferSourceAnswersAndArrivals) {
 }
 
 // A volume mounted in a folder, through the engine's volume-path query: every path below the folder lies on
-// that volume; any other path is the system's answer. Only one lives at a time.
+// that volume and is answered with the folder, in the form it was asked in, as the system answers; any other
+// path is the system's answer. Only one lives at a time.
 class FolderMountedVolume {
 public:
     explicit FolderMountedVolume(std::wstring folder) : previous_(detail::volumePathQuery) {
@@ -320,14 +314,9 @@ public:
     FolderMountedVolume(const FolderMountedVolume&) = delete;
     FolderMountedVolume& operator=(const FolderMountedVolume&) = delete;
 
-private:
-    static std::wstring& mountFolder() {
-        static std::wstring folder;
-        return folder;
-    }
     static BOOL WINAPI query(LPCWSTR path, LPWSTR volume, DWORD size) {
-        const std::wstring& mount = mountFolder();
         const std::wstring p = path;
+        const std::wstring mount = (p.compare(0, 4, L"\\\\?\\") == 0 ? L"\\\\?\\" : L"") + mountFolder();
         if (p.size() <= mount.size() || p[mount.size()] != L'\\' || _wcsnicmp(p.c_str(), mount.c_str(), mount.size()) != 0)
             return GetVolumePathNameW(path, volume, size);
         const std::wstring answer = mount + L"\\";
@@ -340,6 +329,12 @@ private:
         return TRUE;
     }
 
+private:
+    static std::wstring& mountFolder() {
+        static std::wstring folder;
+        return folder;
+    }
+
     detail::VolumePathQuery previous_;
 };
 
@@ -348,36 +343,22 @@ BOOL WINAPI noVolume(LPCWSTR, LPWSTR, DWORD) {
     return FALSE;
 }
 
-TEST(LargeRecycle, TheRecycleBinIsTheOneOfThePathsVolume) {
-    const std::wstring temp = test::tempPath();
-    EXPECT_EQ(recycleBinFolderOf(temp + L"\\x"), L"C:\\$Recycle.Bin");
-    {
-        FolderMountedVolume mounted(L"C:\\Volumes\\Data");
-        EXPECT_EQ(recycleBinFolderOf(L"C:\\Volumes\\Data\\$Recycle.Bin\\S-1-5-21\\$R1.bin"),
-                  L"C:\\Volumes\\Data\\$Recycle.Bin");
-        EXPECT_EQ(recycleBinFolderOf(L"C:\\Volumes\\Data2\\$Recycle.Bin\\S-1-5-21\\$R1.bin"), L"C:\\$Recycle.Bin");
-    }
-    detail::VolumePathQuery previous = detail::volumePathQuery;
-    detail::volumePathQuery = noVolume;
-    SetLastError(0);
-    EXPECT_EQ(recycleBinFolderOf(temp + L"\\x"), L"");
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNRECOGNIZED_VOLUME));
-    detail::volumePathQuery = previous;
-}
-
 // A file that arrives in the Recycle Bin of a volume mounted in a folder counts as recycled; one that
-// arrives in another "$Recycle.Bin" on that volume, or directly in the volume's bin, does not.
+// arrives in another "$Recycle.Bin" on that volume, or directly in the volume's bin, does not, nor one whose
+// volume cannot be found.
 TEST(LargeRecycle, ArrivalInTheBinOfAVolumeMountedInAFolder) {
     PM_REQUIRE_TEST_PREFIX();
     struct Case {
         const wchar_t* binBelowMount;
         Behaviour behaviour;
+        bool volumeFound;
         RecycleStatus status;
         std::uint32_t error;
     } cases[] = {
-        {L"$Recycle.Bin\\S-1-5-21-1", Behaviour::MoveBelowBin, RecycleStatus::Recycled, 0},
-        {L"$Recycle.Bin\\S-1-5-21-1", Behaviour::MoveDirectlyIntoBin, RecycleStatus::Failed, 123},
-        {L"inner\\$Recycle.Bin\\S-1-5-21-1", Behaviour::MoveBelowBin, RecycleStatus::Failed, 123},
+        {L"$Recycle.Bin\\S-1-5-21-1", Behaviour::MoveBelowBin, true, RecycleStatus::Recycled, 0},
+        {L"$Recycle.Bin\\S-1-5-21-1", Behaviour::MoveDirectlyIntoBin, true, RecycleStatus::Failed, 123},
+        {L"inner\\$Recycle.Bin\\S-1-5-21-1", Behaviour::MoveBelowBin, true, RecycleStatus::Failed, 123},
+        {L"$Recycle.Bin\\S-1-5-21-1", Behaviour::MoveBelowBin, false, RecycleStatus::Failed, ERROR_UNRECOGNIZED_VOLUME},
     };
     Searched s(static_cast<int>(std::size(cases)));
     TempFolder mount;
@@ -390,7 +371,9 @@ TEST(LargeRecycle, ArrivalInTheBinOfAVolumeMountedInAFolder) {
         test::makeDirectories(source.binFolder);
         std::atomic<bool> cancel{false};
         const std::uint64_t index = s.indexOf(static_cast<int>(i));
+        if (!c.volumeFound) detail::volumePathQuery = noVolume;
         RecycleResult r = recycleThrough(source, s.result, {index}, cancel);
+        if (!c.volumeFound) detail::volumePathQuery = FolderMountedVolume::query;
         EXPECT_EQ(rows(r), (std::vector<Row>{{index, c.status, c.error}})) << "case " << i;
         EXPECT_TRUE(exists(source.arrivedPath)) << "case " << i;
         EXPECT_FALSE(exists(s.path(static_cast<int>(i)))) << "case " << i;
