@@ -298,45 +298,21 @@ TEST(LargeRecycle, TransferSourceAnswersAndArrivals) {
     }
 }
 
-// A volume mounted in a folder, through the engine's volume-path query: every path below the folder lies on
-// that volume and is answered with the folder, in the form it was asked in, as the system answers; any other
-// path is the system's answer. Only one lives at a time.
-class FolderMountedVolume {
-public:
-    explicit FolderMountedVolume(std::wstring folder) : previous_(detail::volumePathQuery) {
-        mountFolder() = std::move(folder);
-        detail::volumePathQuery = query;
+// The volume-path query with a volume mounted in the folder mountFolder: a path below it is answered with the
+// folder, in the form it was asked in, as the system answers; any other path with the system's answer.
+std::wstring mountFolder;
+BOOL WINAPI queryWithAFolderMount(LPCWSTR path, LPWSTR volume, DWORD size) {
+    const std::wstring p = path;
+    const std::wstring answer = (p.compare(0, 4, L"\\\\?\\") == 0 ? L"\\\\?\\" : L"") + mountFolder + L"\\";
+    if (p.size() <= answer.size() || _wcsnicmp(p.c_str(), answer.c_str(), answer.size()) != 0)
+        return GetVolumePathNameW(path, volume, size);
+    if (answer.size() >= size) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return FALSE;
     }
-    ~FolderMountedVolume() {
-        detail::volumePathQuery = previous_;
-        mountFolder().clear();
-    }
-    FolderMountedVolume(const FolderMountedVolume&) = delete;
-    FolderMountedVolume& operator=(const FolderMountedVolume&) = delete;
-
-    static BOOL WINAPI query(LPCWSTR path, LPWSTR volume, DWORD size) {
-        const std::wstring p = path;
-        const std::wstring mount = (p.compare(0, 4, L"\\\\?\\") == 0 ? L"\\\\?\\" : L"") + mountFolder();
-        if (p.size() <= mount.size() || p[mount.size()] != L'\\' || _wcsnicmp(p.c_str(), mount.c_str(), mount.size()) != 0)
-            return GetVolumePathNameW(path, volume, size);
-        const std::wstring answer = mount + L"\\";
-        if (answer.size() >= size) {
-            SetLastError(ERROR_FILENAME_EXCED_RANGE);
-            return FALSE;
-        }
-        std::copy(answer.begin(), answer.end(), volume);
-        volume[answer.size()] = L'\0';
-        return TRUE;
-    }
-
-private:
-    static std::wstring& mountFolder() {
-        static std::wstring folder;
-        return folder;
-    }
-
-    detail::VolumePathQuery previous_;
-};
+    std::copy(answer.c_str(), answer.c_str() + answer.size() + 1, volume);
+    return TRUE;
+}
 
 BOOL WINAPI noVolume(LPCWSTR, LPWSTR, DWORD) {
     SetLastError(ERROR_UNRECOGNIZED_VOLUME);
@@ -351,18 +327,18 @@ TEST(LargeRecycle, ArrivalInTheBinOfAVolumeMountedInAFolder) {
     struct Case {
         const wchar_t* binBelowMount;
         Behaviour behaviour;
-        bool volumeFound;
+        detail::VolumePathQuery query;
         RecycleStatus status;
         std::uint32_t error;
     } cases[] = {
-        {L"$Recycle.Bin\\S-1-5-21-1", Behaviour::MoveBelowBin, true, RecycleStatus::Recycled, 0},
-        {L"$Recycle.Bin\\S-1-5-21-1", Behaviour::MoveDirectlyIntoBin, true, RecycleStatus::Failed, 123},
-        {L"inner\\$Recycle.Bin\\S-1-5-21-1", Behaviour::MoveBelowBin, true, RecycleStatus::Failed, 123},
-        {L"$Recycle.Bin\\S-1-5-21-1", Behaviour::MoveBelowBin, false, RecycleStatus::Failed, ERROR_UNRECOGNIZED_VOLUME},
+        {L"$Recycle.Bin\\S-1-5-21-1", Behaviour::MoveBelowBin, queryWithAFolderMount, RecycleStatus::Recycled, 0},
+        {L"$Recycle.Bin\\S-1-5-21-1", Behaviour::MoveDirectlyIntoBin, queryWithAFolderMount, RecycleStatus::Failed, 123},
+        {L"inner\\$Recycle.Bin\\S-1-5-21-1", Behaviour::MoveBelowBin, queryWithAFolderMount, RecycleStatus::Failed, 123},
+        {L"$Recycle.Bin\\S-1-5-21-1", Behaviour::MoveBelowBin, noVolume, RecycleStatus::Failed, ERROR_UNRECOGNIZED_VOLUME},
     };
     Searched s(static_cast<int>(std::size(cases)));
     TempFolder mount;
-    FolderMountedVolume mounted(mount.path());
+    mountFolder = mount.path();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         TestTransferSource source;
@@ -371,9 +347,9 @@ TEST(LargeRecycle, ArrivalInTheBinOfAVolumeMountedInAFolder) {
         test::makeDirectories(source.binFolder);
         std::atomic<bool> cancel{false};
         const std::uint64_t index = s.indexOf(static_cast<int>(i));
-        if (!c.volumeFound) detail::volumePathQuery = noVolume;
+        detail::volumePathQuery = c.query;
         RecycleResult r = recycleThrough(source, s.result, {index}, cancel);
-        if (!c.volumeFound) detail::volumePathQuery = FolderMountedVolume::query;
+        detail::volumePathQuery = GetVolumePathNameW;
         EXPECT_EQ(rows(r), (std::vector<Row>{{index, c.status, c.error}})) << "case " << i;
         EXPECT_TRUE(exists(source.arrivedPath)) << "case " << i;
         EXPECT_FALSE(exists(s.path(static_cast<int>(i)))) << "case " << i;
