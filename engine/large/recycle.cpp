@@ -13,6 +13,7 @@
 #include <sherrors.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <limits>
 #include <set>
 
@@ -106,15 +107,45 @@ Verdict shellItemFailure(HRESULT hr) {
     return verdictHr(RecycleStatus::Failed, FAILED(hr) ? hr : E_UNEXPECTED);
 }
 
+// The transfer source refuses when the file cannot go to the Recycle Bin: the bin is turned off for the drive
+// (FORCE_NUKE), the file is too big for it, its path too long for it, the drive has no bin, or an unnamed
+// reason of that family (UNKNOWN_ERROR, which shares its value with COPYENGINE_E_CANT_REACH_SOURCE); or
+// when only an elevated process may move it. The file never left its folder.
+bool isRefusalToRecycle(HRESULT hr) {
+    return hr == COPYENGINE_E_RECYCLE_UNKNOWN_ERROR || hr == COPYENGINE_E_RECYCLE_FORCE_NUKE ||
+           hr == COPYENGINE_E_RECYCLE_SIZE_TOO_BIG || hr == COPYENGINE_E_RECYCLE_PATH_TOO_LONG ||
+           hr == COPYENGINE_E_RECYCLE_BIN_NOT_FOUND || hr == COPYENGINE_E_REQUIRES_ELEVATION;
+}
+
+// RecycleItem ended without an item to verify: a failure, or a success that brought no item.
 Verdict recycleItemFailure(HRESULT hr) {
     if (hr == COPYENGINE_E_USER_CANCELLED || hr == kCancelledByWin32 || hr == E_ABORT)
         return verdictHr(RecycleStatus::Cancelled, hr);
-    if (hr == E_NOTIMPL || hr == E_NOINTERFACE || hr == kNotSupportedByWin32)
+    if (hr == E_NOTIMPL || hr == E_NOINTERFACE || hr == kNotSupportedByWin32 || isRefusalToRecycle(hr))
         return verdictHr(RecycleStatus::NotSupported, hr);
     return verdictHr(RecycleStatus::Failed, hr == S_OK ? E_UNEXPECTED : hr);
 }
 
-// After the move: the item that arrived must be the same file, in a folder below the drive's "$Recycle.Bin".
+// The Recycle Bin folder of the volume the path (in strict normal form) lies on: the volume's mount path (a
+// drive root, or the folder a volume is mounted in) followed by "$Recycle.Bin". Empty when the volume cannot
+// be found or its path does not normalise; the thread's last error then says why.
+std::wstring recycleBinFolderOf(const std::wstring& path) {
+    // Asked in long form, as every path the tool hands to the file system; the answer is the path itself or one
+    // of its folders, in the form it was asked in, with a backslash at its end.
+    const std::wstring asked = longPathStrict(path);
+    std::vector<wchar_t> volume(std::max<std::size_t>(asked.size() + 2, MAX_PATH), L'\0');
+    if (!detail::volumePathQuery(asked.c_str(), volume.data(), static_cast<DWORD>(volume.size()))) return {};
+    volume.back() = L'\0';
+    std::wstring root;
+    if (!normalizePathStrict(volume.data(), root)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return {};
+    }
+    return joinPath(root, L"$Recycle.Bin");
+}
+
+// After the move: the item that arrived must be the same file, in a folder below the "$Recycle.Bin" of the
+// volume it lies on (a volume mounted in a folder keeps its bin there, not at the drive letter's root).
 Verdict verifyArrival(IShellItem* newItem, const LargeFileEntry& listed) {
     wchar_t* name = nullptr;
     HRESULT hr = newItem->GetDisplayName(SIGDN_FILESYSPATH, &name);
@@ -124,7 +155,8 @@ Verdict verifyArrival(IShellItem* newItem, const LargeFileEntry& listed) {
     CoTaskMemFree(name);
     if (!normal) return verdictHr(RecycleStatus::Failed, FAILED(hr) ? hr : E_UNEXPECTED);
 
-    std::wstring binFolder = newPath.substr(0, 3) + L"$Recycle.Bin";
+    std::wstring binFolder = recycleBinFolderOf(newPath);
+    if (binFolder.empty()) return verdict(RecycleStatus::Failed, GetLastError());
     std::size_t lastSlash = newPath.rfind(L'\\');
     if (!isPathInsideStrict(newPath, binFolder) || lastSlash <= binFolder.size())
         return verdict(RecycleStatus::Failed, ERROR_INVALID_NAME);
@@ -213,7 +245,9 @@ Verdict recycleOne(const LargeSearchResult& search, const LargeFileEntry& e, con
 
     ComHolder<IShellItem> newItem;
     hr = source->RecycleItem(fileItem.get(), setup.binItem.get(), 0, newItem.put());
-    if (hr != S_OK || !newItem) return recycleItemFailure(hr);
+    // The Shell documents success codes besides S_OK (COPYENGINE_S_*): with a new item the arrival check
+    // decides; without one there is nothing to verify.
+    if (FAILED(hr) || !newItem) return recycleItemFailure(hr);
     Verdict arrival = verifyArrival(newItem.get(), e);
     if (arrival.status != RecycleStatus::Recycled) return arrival;
     SHChangeNotify(SHCNE_DELETE, SHCNF_PATHW, e.path.c_str(), nullptr);
@@ -251,6 +285,10 @@ void notifyRecycleBinChanged(IShellItem* binItem) {
 }
 
 }  // namespace
+
+namespace detail {
+VolumePathQuery volumePathQuery = GetVolumePathNameW;
+}
 
 std::vector<std::uint64_t> uniqueIndicesBelow(const std::vector<std::uint64_t>& indices, std::uint64_t limit) {
     std::vector<std::uint64_t> kept;

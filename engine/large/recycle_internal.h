@@ -23,6 +23,15 @@ using TransferSourceBinder = std::function<HRESULT(IShellItem* parentItem, ITran
 // parentItem->BindToHandler(BHID_Transfer).
 HRESULT bindShellTransferSource(IShellItem* parentItem, ITransferSource** source);
 
+namespace detail {
+
+using VolumePathQuery = BOOL(WINAPI*)(LPCWSTR path, LPWSTR volumePath, DWORD size);
+
+// GetVolumePathNameW; a test puts volumes of its own in its place.
+extern VolumePathQuery volumePathQuery;
+
+}  // namespace detail
+
 RecycleResult recycleLargeFilesWith(const LargeSearchResult& search, const std::vector<std::uint64_t>& indices,
                                     std::atomic<bool>& cancel, const ProgressCallback& progress,
                                     const TransferSourceBinder& bindTransferSource);

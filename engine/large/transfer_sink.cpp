@@ -52,7 +52,8 @@ private:
     ~TransferSink() = default;
 
     bool cancelled() const { return cancelFlag_->load(); }
-    // The failure is never skipped or retried: it stops the item with its own code (or E_FAIL).
+    // The failure is never skipped or retried: it stops the item with its own code (or E_FAIL), so a refusal
+    // to recycle (COPYENGINE_E_RECYCLE_*) comes back from RecycleItem as itself and the file is kept.
     HRESULT failureAnswer(HRESULT hrError) const {
         if (cancelled()) return COPYENGINE_E_USER_CANCELLED;
         return FAILED(hrError) ? hrError : E_FAIL;

@@ -30,6 +30,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <sherrors.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -449,6 +450,41 @@ TEST_F(LargeFilesWindowTest, MoveThroughTheShellEndsWithTheEnginesVerdict) {
     EXPECT_EQ(jsonGetString(records[0], "kind", ""), "recycle");
     EXPECT_EQ(jsonGetString(records[0], "files", ""), "0");
     EXPECT_EQ(jsonGetString(records[0], "errors", ""), std::to_string(failed));
+    for (int i = 0; i < 3; ++i) EXPECT_NE(GetFileAttributesW(files.path(i).c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The Shell refuses to recycle (here: the bin is turned off for the drive): the files never left, so they read
+// as kept, and the result does not send the user to look for them in the bin.
+TEST_F(LargeFilesWindowTest, FilesTheShellRefusesToRecycleReadAsKept) {
+    SizedFiles files({MB, 2 * MB, 3 * MB});
+    search(files.folder.path());
+    StandInRecycleBin bin;
+    bin.source.behaviour = test::Behaviour::Answer;
+    bin.source.answer = COPYENGINE_E_RECYCLE_FORCE_NUKE;
+    select({files.path(0), files.path(2)});
+    ShowWindow(main_, SW_SHOWNOACTIVATE);
+    const size_t before = test::readHistoryLines().size();
+    BoxAnswerer boxes({IDYES, IDOK});
+    command(RecycleButtonId);
+    pumpUntil([] { return !busy; }, 10000);
+    boxes.join();
+
+    ASSERT_EQ(data_->outcomes.size(), 2u);
+    for (const large::RecycleOutcome& o : data_->outcomes) {
+        EXPECT_EQ(o.status, large::RecycleStatus::NotSupported);
+        EXPECT_EQ(o.error, static_cast<uint32_t>(COPYENGINE_E_RECYCLE_FORCE_NUKE));
+    }
+    const std::wstring kept = detail::recycleResultText(0, 0, 2, 0, false);
+    EXPECT_TRUE(boxes.said(1, kept)) << (boxes.texts.size() > 1 ? boxes.texts[1] : std::wstring(L"no result box"));
+    EXPECT_NE(kept.find(translate(L"Недоступные или изменившиеся файлы сохранены.")), std::wstring::npos);
+    EXPECT_EQ(statusText, translate(L"В корзину перемещено:") + L" 0 · " + formatBytes(0) + L" · " +
+                              translate(L"Пропущено:") + L" 2 · " + translate(L"Ошибки:") + L" 0");
+    const std::vector<JsonValue> records = test::historyObjectsAfter(before);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(jsonGetString(records[0], "skipped", ""), "2");
+    EXPECT_EQ(jsonGetString(records[0], "errors", ""), "0");
+    EXPECT_EQ(paths().size(), 3u) << "nothing moved, nothing leaves the list";
+    EXPECT_EQ(selectedPaths().size(), 2u);
     for (int i = 0; i < 3; ++i) EXPECT_NE(GetFileAttributesW(files.path(i).c_str()), INVALID_FILE_ATTRIBUTES);
 }
 

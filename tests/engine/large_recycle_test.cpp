@@ -249,6 +249,7 @@ TEST(LargeRecycle, TransferSourceAnswersAndArrivals) {
         {Behaviour::MoveBelowBin, S_OK, RecycleStatus::Recycled, 0, false},
         {Behaviour::MoveDirectlyIntoBin, S_OK, RecycleStatus::Failed, 123, false},
         {Behaviour::CopyBelowBin, S_OK, RecycleStatus::Failed, 1006, true},
+        // A success without an item: nothing to verify, a failure.
         {Behaviour::AnswerOkWithoutItem, S_OK, RecycleStatus::Failed, hrCode(E_UNEXPECTED), true},
         {Behaviour::Answer, S_FALSE, RecycleStatus::Failed, 1, true},
         {Behaviour::Answer, E_FAIL, RecycleStatus::Failed, hrCode(E_FAIL), true},
@@ -260,6 +261,16 @@ TEST(LargeRecycle, TransferSourceAnswersAndArrivals) {
         {Behaviour::Answer, COPYENGINE_E_USER_CANCELLED, RecycleStatus::Cancelled, 0x80270000, true},
         {Behaviour::RefuseAdvise, S_OK, RecycleStatus::Failed, hrCode(E_OUTOFMEMORY), true},
         {Behaviour::CancelOnAdvise, S_OK, RecycleStatus::Cancelled, ERROR_CANCELLED, true},
+        // The Shell's refusals to recycle: the file never left, so it is kept, not an error.
+        {Behaviour::Answer, COPYENGINE_E_RECYCLE_UNKNOWN_ERROR, RecycleStatus::NotSupported, 0x80270035, true},
+        {Behaviour::Answer, COPYENGINE_E_RECYCLE_FORCE_NUKE, RecycleStatus::NotSupported, 0x80270036, true},
+        {Behaviour::Answer, COPYENGINE_E_RECYCLE_SIZE_TOO_BIG, RecycleStatus::NotSupported, 0x80270037, true},
+        {Behaviour::Answer, COPYENGINE_E_RECYCLE_PATH_TOO_LONG, RecycleStatus::NotSupported, 0x80270038, true},
+        {Behaviour::Answer, COPYENGINE_E_RECYCLE_BIN_NOT_FOUND, RecycleStatus::NotSupported, 0x8027003A, true},
+        {Behaviour::Answer, COPYENGINE_E_REQUIRES_ELEVATION, RecycleStatus::NotSupported, 0x80270002, true},
+        // A success code other than S_OK with the new item: where the item arrived decides.
+        {Behaviour::MoveBelowBin, COPYENGINE_S_YES, RecycleStatus::Recycled, 0, false},
+        {Behaviour::MoveDirectlyIntoBin, COPYENGINE_S_PENDING, RecycleStatus::Failed, 123, false},
     };
     Searched s(static_cast<int>(std::size(cases)));
     TempFolder bin(L"C:\\$Recycle.Bin");
@@ -275,10 +286,73 @@ TEST(LargeRecycle, TransferSourceAnswersAndArrivals) {
         RecycleResult r = recycleThrough(source, s.result, {index}, cancel);
         EXPECT_EQ(rows(r), (std::vector<Row>{{index, c.status, c.error}})) << "case " << i;
         EXPECT_EQ(r.cancelled, c.status == RecycleStatus::Cancelled) << "case " << i;
+        const bool kept = c.status == RecycleStatus::Skipped || c.status == RecycleStatus::Locked ||
+                          c.status == RecycleStatus::NotSupported;
+        EXPECT_EQ(r.recycled, c.status == RecycleStatus::Recycled ? 1u : 0u) << "case " << i;
+        EXPECT_EQ(r.skipped, kept ? 1u : 0u) << "case " << i;
+        EXPECT_EQ(r.failed, c.status == RecycleStatus::Failed ? 1u : 0u) << "case " << i;
         EXPECT_EQ(exists(s.path(static_cast<int>(i))), c.stays) << "case " << i;
         EXPECT_EQ(source.advised, source.unadvised) << "case " << i;
         EXPECT_EQ(source.refs.load(), 1u) << "case " << i;
         if (c.behaviour == Behaviour::MoveDirectlyIntoBin) DeleteFileW(source.arrivedPath.c_str());
+    }
+}
+
+// The volume-path query with a volume mounted in the folder mountFolder: a path below it is answered with the
+// folder, in the form it was asked in, as the system answers; any other path with the system's answer.
+std::wstring mountFolder;
+BOOL WINAPI queryWithAFolderMount(LPCWSTR path, LPWSTR volume, DWORD size) {
+    const std::wstring p = path;
+    const std::wstring answer = (p.compare(0, 4, L"\\\\?\\") == 0 ? L"\\\\?\\" : L"") + mountFolder + L"\\";
+    if (p.size() <= answer.size() || _wcsnicmp(p.c_str(), answer.c_str(), answer.size()) != 0)
+        return GetVolumePathNameW(path, volume, size);
+    if (answer.size() >= size) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return FALSE;
+    }
+    std::copy(answer.c_str(), answer.c_str() + answer.size() + 1, volume);
+    return TRUE;
+}
+
+BOOL WINAPI noVolume(LPCWSTR, LPWSTR, DWORD) {
+    SetLastError(ERROR_UNRECOGNIZED_VOLUME);
+    return FALSE;
+}
+
+// A file that arrives in the Recycle Bin of a volume mounted in a folder counts as recycled; one that
+// arrives in another "$Recycle.Bin" on that volume, or directly in the volume's bin, does not, nor one whose
+// volume cannot be found.
+TEST(LargeRecycle, ArrivalInTheBinOfAVolumeMountedInAFolder) {
+    PM_REQUIRE_TEST_PREFIX();
+    struct Case {
+        const wchar_t* binBelowMount;
+        Behaviour behaviour;
+        detail::VolumePathQuery query;
+        RecycleStatus status;
+        std::uint32_t error;
+    } cases[] = {
+        {L"$Recycle.Bin\\S-1-5-21-1", Behaviour::MoveBelowBin, queryWithAFolderMount, RecycleStatus::Recycled, 0},
+        {L"$Recycle.Bin\\S-1-5-21-1", Behaviour::MoveDirectlyIntoBin, queryWithAFolderMount, RecycleStatus::Failed, 123},
+        {L"inner\\$Recycle.Bin\\S-1-5-21-1", Behaviour::MoveBelowBin, queryWithAFolderMount, RecycleStatus::Failed, 123},
+        {L"$Recycle.Bin\\S-1-5-21-1", Behaviour::MoveBelowBin, noVolume, RecycleStatus::Failed, ERROR_UNRECOGNIZED_VOLUME},
+    };
+    Searched s(static_cast<int>(std::size(cases)));
+    TempFolder mount;
+    mountFolder = mount.path();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        TestTransferSource source;
+        source.behaviour = c.behaviour;
+        source.binFolder = mount / c.binBelowMount;
+        test::makeDirectories(source.binFolder);
+        std::atomic<bool> cancel{false};
+        const std::uint64_t index = s.indexOf(static_cast<int>(i));
+        detail::volumePathQuery = c.query;
+        RecycleResult r = recycleThrough(source, s.result, {index}, cancel);
+        detail::volumePathQuery = GetVolumePathNameW;
+        EXPECT_EQ(rows(r), (std::vector<Row>{{index, c.status, c.error}})) << "case " << i;
+        EXPECT_TRUE(exists(source.arrivedPath)) << "case " << i;
+        EXPECT_FALSE(exists(s.path(static_cast<int>(i)))) << "case " << i;
     }
 }
 

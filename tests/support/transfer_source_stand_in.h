@@ -20,6 +20,8 @@ enum class Behaviour { MoveBelowBin, MoveDirectlyIntoBin, CopyBelowBin, Answer, 
 class TestTransferSource final : public ITransferSource {
 public:
     Behaviour behaviour = Behaviour::MoveBelowBin;
+    // What RecycleItem returns: with Answer, this alone, nothing moved; with a behaviour that moves, the
+    // success code that comes with the new item (the Shell documents several besides S_OK).
     HRESULT answer = S_OK;
     std::wstring binFolder;              // a folder below "$Recycle.Bin"
     std::atomic<bool>* cancel = nullptr; // raised by CancelDuringMove and CancelOnAdvise, as the user's Cancel would be
@@ -76,7 +78,8 @@ public:
                                                       : MoveFileW(source.c_str(), arrivedPath.c_str());
         if (!ok) return HRESULT_FROM_WIN32(GetLastError());
         sink->UpdateProgress(1, 1, 1, 1, 0, 0);
-        return SHCreateItemFromParsingName(arrivedPath.c_str(), nullptr, IID_IShellItem, reinterpret_cast<void**>(out));
+        HRESULT hr = SHCreateItemFromParsingName(arrivedPath.c_str(), nullptr, IID_IShellItem, reinterpret_cast<void**>(out));
+        return FAILED(hr) ? hr : answer;
     }
 
     HRESULT STDMETHODCALLTYPE SetProperties(IPropertyChangeArray*) override { return E_NOTIMPL; }
