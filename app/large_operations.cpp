@@ -203,7 +203,7 @@ void onLargeSearchDone(LPARAM record) {
         PostMessageW(ui::mainWindow, WM_APP_CONTINUE_EXIT, 0, 0);
     } else if (truncated && ui::isMainWindowShown() && window && IsWindow(window) && IsWindowVisible(window) &&
                ui::modalDepth == 0) {
-        ui::messageBox(L"Список ограничен. Увеличьте минимальный размер и повторите поиск.", MB_ICONWARNING);
+        ui::messageBox(L"Список ограничен. Увеличьте минимальный размер и повторите поиск.", MB_ICONWARNING, window);
     }
 }
 
@@ -258,7 +258,9 @@ void finishRecycleLarge(RecycleReport& report) {
     if (exitAfterOperation) {
         PostMessageW(ui::mainWindow, WM_APP_CONTINUE_EXIT, 0, 0);
     } else if (!closed && ui::isMainWindowShown() && ui::modalDepth == 0) {
-        ui::messageBox(text, MB_ICONINFORMATION);
+        // Over the window whose files moved while it is on screen; the main window's otherwise.
+        const bool shown = window && IsWindow(window) && IsWindowVisible(window);
+        ui::messageBox(text, MB_ICONINFORMATION, shown ? window : nullptr);
     }
 }
 

@@ -78,13 +78,28 @@ std::wstring dialogText(HWND dialog) {
     return all;
 }
 
-// Answers the process's next message boxes, one button each, and keeps what each box said.
+// A message box or task dialog ("#32770") of the thread, on screen, whatever window owns it; null when none.
+HWND openBoxOf(DWORD thread) {
+    HWND found = nullptr;
+    EnumThreadWindows(thread, [](HWND window, LPARAM out) {
+        if (test::className(window) != L"#32770" || !IsWindowVisible(window)) return TRUE;
+        *reinterpret_cast<HWND*>(out) = window;
+        return FALSE;
+    }, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Answers the next message boxes of the thread that creates it, one button each, and keeps what each box
+// said and which window owned it. `whileOpen` acts on each box before it is answered, as a user would.
 class BoxAnswerer {
 public:
-    BoxAnswerer(std::vector<int> buttons, DWORD timeoutMs = 8000) {
-        thread_ = std::thread([this, buttons, timeoutMs] {
+    BoxAnswerer(std::vector<int> buttons, DWORD timeoutMs = 8000, std::function<void(HWND box)> whileOpen = {}) {
+        const DWORD uiThread = GetCurrentThreadId();
+        thread_ = std::thread([this, buttons, timeoutMs, whileOpen, uiThread] {
             for (int button : buttons) {
-                HWND box = test::waitForDialog(ui::mainWindow, timeoutMs);
+                HWND box = nullptr;
+                for (const ULONGLONG deadline = GetTickCount64() + timeoutMs; !box && GetTickCount64() < deadline;)
+                    if (!(box = openBoxOf(uiThread))) Sleep(20);
                 if (!box) return;
                 // The dialog's controls come a moment after its window: read until the text holds still.
                 std::wstring text, last;
@@ -94,6 +109,8 @@ public:
                     text = dialogText(box);
                 }
                 texts.push_back(text);
+                owners.push_back(GetWindow(box, GW_OWNER));
+                if (whileOpen) whileOpen(box);
                 test::pressTaskDialogButton(box, button);
                 for (int i = 0; i < 200 && IsWindow(box); ++i) Sleep(10);
             }
@@ -106,7 +123,9 @@ public:
     bool said(size_t box, const std::wstring& text) const {
         return box < texts.size() && texts[box].find(text) != std::wstring::npos;
     }
+    HWND owner(size_t box) const { return box < owners.size() ? owners[box] : nullptr; }
     std::vector<std::wstring> texts;
+    std::vector<HWND> owners;
 
 private:
     std::thread thread_;
@@ -297,6 +316,7 @@ TEST_F(LargeFilesWindowTest, MinimumSizeIsCheckedBeforeTheFolder) {
         command(SearchButtonId);
         box.join();
         EXPECT_TRUE(box.said(0, translate(c.warning))) << (box.texts.empty() ? std::wstring(L"no box") : box.texts[0]);
+        EXPECT_EQ(box.owner(0), window_) << "the warning belongs to the window that asked";
         EXPECT_FALSE(busy) << "a refused search started";
         EXPECT_FALSE(data_->searched);
     }
@@ -353,6 +373,7 @@ TEST_F(LargeFilesWindowTest, TruncatedSearchWarnsOnlyWhileTheWindowIsVisible) {
         search(files.folder.path());
         box.join();
         EXPECT_TRUE(box.said(0, translate(L"Список ограничен. Увеличьте минимальный размер и повторите поиск.")));
+        EXPECT_EQ(box.owner(0), window_) << "shown over the window whose list it speaks of";
     }
     EXPECT_EQ(paths().size(), 2u);
     EXPECT_NE(detail::largeFilesStatusText(window_, *data_, 0).find(L"\n"), std::wstring::npos);
@@ -426,6 +447,8 @@ TEST_F(LargeFilesWindowTest, MoveThroughTheShellEndsWithTheEnginesVerdict) {
     boxes.join();
 
     EXPECT_TRUE(boxes.said(0, detail::recycleConfirmationText(2, 4 * MB)));
+    EXPECT_EQ(boxes.owner(0), window_) << "the question belongs to the window that asks";
+    EXPECT_EQ(boxes.owner(1), window_) << "the result is shown over the window whose files moved";
     const auto status = bind == E_NOINTERFACE ? large::RecycleStatus::NotSupported : large::RecycleStatus::Failed;
     ASSERT_EQ(data_->outcomes.size(), 2u);
     for (const large::RecycleOutcome& o : data_->outcomes) {
@@ -514,6 +537,105 @@ TEST_F(LargeFilesWindowTest, EnablingFollowsSelectionAndWhoIsBusy) {
     command(OpenFolderButtonId);
     box.join();
     EXPECT_TRUE(box.said(0, translate(L"Не удалось открыть выбранную папку.")));
+    EXPECT_EQ(box.owner(0), window_);
+}
+
+// What a real click on another row does while the move's question is open, seen from the user's side.
+struct ClickUnderTheQuestion {
+    bool clicked = false;
+    bool ownedByTheWindow = false;  // the question belongs to the window that asks
+    bool windowDisabled = false;    // which takes no input meanwhile
+    bool inFront = false;           // the question is the foreground window
+    bool aboveTheWindow = false;    // and above the window in the z-order
+    std::vector<int> selectedRows;  // the list's selection after the click
+};
+
+// The move's question holds the window that asks, as a modal box holds its owner: a real click (through
+// the system's input queue) on another row while it is open selects nothing, the question stays in front
+// and the window stays disabled; after "No" the window takes input again with the list focused, and after
+// "Yes" the file the question named is the one moved.
+TEST_F(LargeFilesWindowTest, TheMoveQuestionHoldsItsWindowAgainstAClickOnAnotherRow) {
+    std::vector<uint64_t> sizes;
+    for (uint64_t mb = 8; mb >= 1; --mb) sizes.push_back(mb * MB);
+    SizedFiles files(sizes);
+    search(files.folder.path());
+    std::vector<std::wstring> listed;
+    for (int i = 0; i < 8; ++i) listed.push_back(files.path(i));
+    ASSERT_EQ(paths(), listed) << "largest first";
+    StandInRecycleBin bin;
+    ShowWindow(main_, SW_SHOWNOACTIVATE);
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+        ASSERT_TRUE(SetForegroundWindow(window_));
+        SetFocus(list_);
+        ASSERT_EQ(GetFocus(), list_);
+        sortLargeList(window_, *data_, std::vector<uint64_t>{0});  // f0 alone selected
+        ASSERT_EQ(selectedPaths(), std::vector<std::wstring>{files.path(0)});
+        // Points on the other rows, on screen, at the left end and at the right end of each: the click goes
+        // to the first one the question does not cover.
+        RECT visible{};
+        GetClientRect(list_, &visible);
+        std::vector<POINT> targets;
+        for (int item = 1; item < static_cast<int>(listed.size()) - (answer == IDYES); ++item) {
+            RECT row{};
+            row.left = LVIR_BOUNDS;
+            SendMessageW(list_, LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(&row));
+            const int y = (row.top + row.bottom) / 2;
+            if (y <= 0 || y >= visible.bottom) continue;
+            for (POINT p : {POINT{std::max(row.left, 0L) + 20, y}, POINT{std::min(row.right, visible.right) - 20, y}}) {
+                ClientToScreen(list_, &p);
+                targets.push_back(p);
+            }
+        }
+
+        ClickUnderTheQuestion seen;
+        int boxesSeen = 0;
+        const HWND window = window_, list = list_;
+        BoxAnswerer boxes(answer == IDYES ? std::vector<int>{IDYES, IDOK} : std::vector<int>{IDNO}, 8000,
+                          [&](HWND box) {
+            if (boxesSeen++ != 0) return;  // the question only, not the result
+            RECT boxRect{};
+            GetWindowRect(box, &boxRect);
+            const auto free = std::find_if(targets.begin(), targets.end(), [&](POINT p) { return !PtInRect(&boxRect, p); });
+            if (free == targets.end()) return;  // every row under the question
+            seen.clicked = test::sendClick(*free);
+            // The button's down and up handled, and the activation a click brings settled.
+            Sleep(300);
+            DWORD_PTR ignored = 0;
+            SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+            Sleep(200);
+            seen.ownedByTheWindow = GetWindow(box, GW_OWNER) == window;
+            seen.windowDisabled = !IsWindowEnabled(window);
+            seen.inFront = GetForegroundWindow() == box;
+            for (HWND below = GetWindow(box, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT))
+                seen.aboveTheWindow = seen.aboveTheWindow || below == window;
+            for (LRESULT item = -1;
+                 (item = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(item), LVNI_SELECTED)) >= 0;)
+                seen.selectedRows.push_back(static_cast<int>(item));
+        });
+        command(RecycleButtonId);
+        pumpUntil([] { return !busy; }, 10000);
+        boxes.join();
+
+        ASSERT_TRUE(seen.clicked) << "every row was under the question, or the click was refused";
+        EXPECT_TRUE(boxes.said(0, detail::recycleConfirmationText(1, 8 * MB)));
+        EXPECT_EQ(seen.selectedRows, std::vector<int>{0}) << "the click changed the selection under the question";
+        EXPECT_TRUE(seen.ownedByTheWindow) << "the question is not the window's own";
+        EXPECT_TRUE(seen.windowDisabled) << "the window took input while its question was open";
+        EXPECT_TRUE(seen.inFront) << "the question is not the foreground window after the click";
+        EXPECT_TRUE(seen.aboveTheWindow) << "the click put the window over its question";
+        pumpUntil([&] { return GetActiveWindow() == window_ && GetFocus() == list_; }, 3000);
+        EXPECT_TRUE(IsWindowEnabled(window_)) << "the window takes no input after the question closed";
+        EXPECT_EQ(GetActiveWindow(), window_);
+        EXPECT_EQ(GetFocus(), list_) << "the list had the focus before the question";
+        if (answer == IDYES) {
+            EXPECT_EQ(GetFileAttributesW(files.path(0).c_str()), INVALID_FILE_ATTRIBUTES) << "the file asked about stays";
+            EXPECT_EQ(paths(), std::vector<std::wstring>(listed.begin() + 1, listed.end())) << "another file moved";
+        } else {
+            EXPECT_EQ(paths(), listed) << "\"No\" moved something";
+            EXPECT_EQ(selectedPaths(), std::vector<std::wstring>{files.path(0)});
+        }
+    }
 }
 
 TEST_F(LargeFilesWindowTest, EscapeClosesTheDroppedFolderListFirstAndTheWindowAfter) {
