@@ -46,6 +46,13 @@ void activateAgain(HWND window, HWND owner) {
     }
 }
 
+// The window a box asked by `asked` belongs to: its top-level window, or the main window when none is given
+// or it is gone.
+HWND boxOwner(HWND asked) {
+    const HWND window = asked && IsWindow(asked) ? GetAncestor(asked, GA_ROOT) : nullptr;
+    return window ? window : mainWindow;
+}
+
 // The owners named by the open scopes, outermost first; null for a scope without a dialog.
 std::vector<HWND> scopeOwners;
 
@@ -90,11 +97,6 @@ void CALLBACK activateOpenDialog(HWND, UINT, UINT_PTR, DWORD) {
 }  // namespace
 
 namespace detail {
-
-HWND boxOwner(HWND asked) {
-    const HWND window = asked && IsWindow(asked) ? GetAncestor(asked, GA_ROOT) : nullptr;
-    return window ? window : mainWindow;
-}
 
 int showMessageBoxWith(TaskDialogIndirectFn taskDialog, const std::wstring& text, const std::wstring& caption,
                        UINT flags, HWND asked) {

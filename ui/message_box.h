@@ -19,9 +19,9 @@ std::wstring productTitle();
 // Returns IDOK, IDYES, IDNO, or IDCANCEL when the box was closed. Runs in a modal scope.
 // The box belongs to the window that asks, `owner` (its top-level window; null or gone: the main window),
 // as a modal box belongs to its owner: while it is open that window takes no input and the box stays in
-// front of it, so what the box asks about cannot change under it; when it closes the window is active
-// again with the focus on the control that had it. The program's other windows stay as they are (their
-// operations refuse while any modal scope is open).
+// front of it, so what the box asks about cannot change under it; when it closes that window is active again
+// (and its focus memory gives the focus back to the control that had it). The program's other windows stay
+// as they are: their operations refuse while any modal scope is open.
 int showMessageBox(const std::wstring& text, const std::wstring& caption, UINT flags, HWND owner = nullptr);
 int messageBox(const std::wstring& text, UINT flags, HWND owner = nullptr);
 

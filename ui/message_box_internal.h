@@ -14,8 +14,4 @@ using TaskDialogIndirectFn = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int
 int showMessageBoxWith(TaskDialogIndirectFn taskDialog, const std::wstring& text,
                        const std::wstring& caption, UINT flags, HWND owner = nullptr);
 
-// The window a box asked by `asked` belongs to: its top-level window, or the main window when none is given
-// or it is gone.
-HWND boxOwner(HWND asked);
-
 }  // namespace pm::ui::detail
