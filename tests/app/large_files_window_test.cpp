@@ -364,28 +364,36 @@ TEST_F(LargeFilesWindowTest, SearchListsTheFilesLargestFirstAndSortsKeepingTheSe
     }
 }
 
+// The warning of a cut-off list: over the window while it is on screen, over the main window while the window
+// is minimised, none while it is hidden.
 TEST_F(LargeFilesWindowTest, TruncatedSearchWarnsOnlyWhileTheWindowIsVisible) {
     SizedFiles files({MB, MB, MB});
     detail::largeSearchLimit = 2;
     ShowWindow(main_, SW_SHOWNOACTIVATE);
-    {
-        BoxAnswerer box({IDOK});
+    const struct {
+        const char* name;
+        int show;
+        HWND owner;  // null: no warning
+    } cases[] = {{"on screen", SW_SHOWNORMAL, window_}, {"minimised", SW_MINIMIZE, main_}, {"hidden", SW_HIDE, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowWindow(window_, c.show);
+        const size_t before = test::readHistoryLines().size();
+        BoxAnswerer box({IDOK}, c.owner ? 8000 : 1500);
         search(files.folder.path());
         box.join();
-        EXPECT_TRUE(box.said(0, translate(L"Список ограничен. Увеличьте минимальный размер и повторите поиск.")));
-        EXPECT_EQ(box.owner(0), window_) << "shown over the window whose list it speaks of";
+        if (c.owner) {
+            EXPECT_TRUE(box.said(0, translate(L"Список ограничен. Увеличьте минимальный размер и повторите поиск.")));
+            EXPECT_EQ(box.owner(0), c.owner) << "not over the window the user sees";
+        } else {
+            EXPECT_TRUE(box.texts.empty()) << "warned while the window was hidden";
+        }
+        EXPECT_EQ(paths().size(), 2u);
+        EXPECT_NE(detail::largeFilesStatusText(window_, *data_, 0).find(L"\n"), std::wstring::npos);
+        const std::vector<JsonValue> records = test::historyObjectsAfter(before);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_TRUE(jsonGetBool(records[0], "truncated", false));
     }
-    EXPECT_EQ(paths().size(), 2u);
-    EXPECT_NE(detail::largeFilesStatusText(window_, *data_, 0).find(L"\n"), std::wstring::npos);
-    ShowWindow(window_, SW_HIDE);
-    const size_t before = test::readHistoryLines().size();
-    BoxAnswerer box({IDOK}, 1500);
-    search(files.folder.path());
-    box.join();
-    EXPECT_TRUE(box.texts.empty()) << "warned while the window was hidden";
-    const std::vector<JsonValue> records = test::historyObjectsAfter(before);
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_TRUE(jsonGetBool(records[0], "truncated", false));
 }
 
 TEST_F(LargeFilesWindowTest, CancelAndCloseDuringTheSearch) {
