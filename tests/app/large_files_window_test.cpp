@@ -646,6 +646,34 @@ TEST_F(LargeFilesWindowTest, TheMoveQuestionHoldsItsWindowAgainstAClickOnAnother
     }
 }
 
+// Closed from outside while its question is open (another program's WM_CLOSE: the window itself takes no
+// input): the question goes with the window, unanswered, nothing moves, and no box is left open to hold an
+// exit or a hide.
+TEST_F(LargeFilesWindowTest, ClosedUnderItsQuestionTheWindowTakesTheQuestionAlong) {
+    SizedFiles files({2 * MB});
+    search(files.folder.path());
+    select({files.path(0)});
+    StandInRecycleBin bin;
+    const HWND window = window_;
+    bool goneWithTheWindow = false;
+    BoxAnswerer boxes({IDYES}, 8000, [&](HWND box) {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        for (int i = 0; i < 200 && IsWindow(window); ++i) Sleep(10);
+        goneWithTheWindow = !IsWindow(box) && !IsWindow(window);
+    });
+    command(RecycleButtonId);
+    boxes.join();
+    window_ = nullptr;  // its record went with it
+    data_ = nullptr;
+    EXPECT_TRUE(boxes.said(0, detail::recycleConfirmationText(1, 2 * MB)));
+    EXPECT_TRUE(goneWithTheWindow) << "the question outlived the window it asks about";
+    EXPECT_EQ(largeFilesWindow, nullptr);
+    EXPECT_FALSE(busy) << "a move started for a window that is gone";
+    EXPECT_NE(GetFileAttributesW(files.path(0).c_str()), INVALID_FILE_ATTRIBUTES) << "the file moved unasked";
+    EXPECT_EQ(ui::modalDepth, 0u);
+    EXPECT_TRUE(IsWindowEnabled(main_));
+}
+
 TEST_F(LargeFilesWindowTest, EscapeClosesTheDroppedFolderListFirstAndTheWindowAfter) {
     ASSERT_TRUE(SetForegroundWindow(window_));
     HWND combo = GetDlgItem(window_, FolderComboId);
