@@ -276,8 +276,8 @@ TEST_F(ModalForwardTest, TheOpenFolderPickerComesForwardByTheIconAndItsWindow) {
 }
 
 // A box the large-files window asks holds that window, not the main window: the icon, the disabled window
-// activated from outside and a later start bring the box forward; the main window's operations refuse
-// meanwhile; an Exit chosen from the tray menu runs once the box is answered.
+// activated from outside and a later start bring the box forward; the main window's operations and its own
+// boxes refuse meanwhile; an Exit chosen from the tray menu runs once the box is answered.
 TEST_F(ModalForwardTest, ABoxOfTheLargeFilesWindowComesForwardHoldsOnlyItsWindowAndAnExitWaitsForIt) {
     const std::wstring name = L"Local\\PelmirtTest.LargeBox." + std::to_wstring(GetCurrentProcessId());
     std::unique_ptr<InstanceClaim> running;
@@ -287,9 +287,11 @@ TEST_F(ModalForwardTest, ABoxOfTheLargeFilesWindowComesForwardHoldsOnlyItsWindow
     const HWND large = largeFilesWindow;
     ASSERT_NE(large, nullptr);
     SetDlgItemTextW(large, FolderComboId, L"");  // Start search warns: no folder
+    analysisPresent = false;                     // "View files" would say: scan first
 
     std::vector<InFront> seen;
-    bool owned = false, largeHeld = false, mainHeld = true, scanStarted = true, menuClosed = false;
+    bool owned = false, largeHeld = false, mainHeld = true, scanStarted = true, boxOfTheMain = false;
+    bool menuClosed = false;
     bool stayedWhileOpen = false;
     StartOutcome later = StartOutcome::NoAnswer;
     HWND seenBox = nullptr;
@@ -307,6 +309,12 @@ TEST_F(ModalForwardTest, ABoxOfTheLargeFilesWindowComesForwardHoldsOnlyItsWindow
         SendMessageTimeoutW(window_, WM_COMMAND, MAKEWPARAM(control::StartScan, 0), 0, SMTO_ABORTIFHUNG,
                             SendTimeoutMs, &ignored);
         scanStarted = busy;
+        SendMessageTimeoutW(window_, WM_COMMAND, MAKEWPARAM(control::ViewFiles, 0), 0, SMTO_ABORTIFHUNG, 1000,
+                            &ignored);
+        if (HWND inner = test::waitForDialog(window_, 300)) {
+            boxOfTheMain = true;
+            test::pressTaskDialogButton(inner, IDOK);
+        }
         user.activateMainFromOutside();
         user.clickIcon();
         seen.push_back(user.look(box, "a click on the icon"));
@@ -331,6 +339,7 @@ TEST_F(ModalForwardTest, ABoxOfTheLargeFilesWindowComesForwardHoldsOnlyItsWindow
     EXPECT_TRUE(largeHeld) << "the large-files window took input under its box";
     EXPECT_FALSE(mainHeld) << "the box of the large-files window disabled the main window";
     EXPECT_FALSE(scanStarted) << "the main window started a scan while a box was open";
+    EXPECT_FALSE(boxOfTheMain) << "\"View files\" opened a box inside the open one";
     EXPECT_EQ(later, StartOutcome::Shown);
     EXPECT_TRUE(menuClosed);
     EXPECT_TRUE(stayedWhileOpen) << "the exit did not wait for the box";
