@@ -78,17 +78,6 @@ std::wstring dialogText(HWND dialog) {
     return all;
 }
 
-// A message box or task dialog ("#32770") of the thread, on screen, whatever window owns it; null when none.
-HWND openBoxOf(DWORD thread) {
-    HWND found = nullptr;
-    EnumThreadWindows(thread, [](HWND window, LPARAM out) {
-        if (test::className(window) != L"#32770" || !IsWindowVisible(window)) return TRUE;
-        *reinterpret_cast<HWND*>(out) = window;
-        return FALSE;
-    }, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 // Answers the next message boxes of the thread that creates it, one button each, and keeps what each box
 // said and which window owned it. `whileOpen` acts on each box before it is answered, as a user would.
 class BoxAnswerer {
@@ -97,9 +86,7 @@ public:
         const DWORD uiThread = GetCurrentThreadId();
         thread_ = std::thread([this, buttons, timeoutMs, whileOpen, uiThread] {
             for (int button : buttons) {
-                HWND box = nullptr;
-                for (const ULONGLONG deadline = GetTickCount64() + timeoutMs; !box && GetTickCount64() < deadline;)
-                    if (!(box = openBoxOf(uiThread))) Sleep(20);
+                HWND box = test::waitForThreadWindow(uiThread, L"#32770", timeoutMs);
                 if (!box) return;
                 // The dialog's controls come a moment after its window: read until the text holds still.
                 std::wstring text, last;

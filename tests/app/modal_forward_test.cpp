@@ -49,30 +49,7 @@ void press(WORD key) {
 }
 
 // The tray menu ("#32768") of the thread, on screen.
-HWND openMenu(DWORD thread) {
-    HWND found = nullptr;
-    EnumThreadWindows(thread, [](HWND window, LPARAM param) {
-        if (!ui::hasWindowClass(window, L"#32768") || !IsWindowVisible(window)) return TRUE;
-        *reinterpret_cast<HWND*>(param) = window;
-        return FALSE;
-    }, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-// A box ("#32770") of the thread on screen, whichever window owns it, waited for up to ten seconds.
-HWND waitForBoxOf(DWORD thread) {
-    for (int i = 0; i < 500; ++i) {
-        HWND found = nullptr;
-        EnumThreadWindows(thread, [](HWND window, LPARAM param) {
-            if (!ui::hasWindowClass(window, L"#32770") || !IsWindowVisible(window)) return TRUE;
-            *reinterpret_cast<HWND*>(param) = window;
-            return FALSE;
-        }, reinterpret_cast<LPARAM>(&found));
-        if (found) return found;
-        Sleep(20);
-    }
-    return nullptr;
-}
+HWND openMenu(DWORD thread) { return test::waitForThreadWindow(thread, L"#32768", 0); }
 
 // The user's side: acts, then looks at the screen from outside the program's thread.
 class User {
@@ -297,7 +274,7 @@ TEST_F(ModalForwardTest, ABoxOfTheLargeFilesWindowComesForwardHoldsOnlyItsWindow
     HWND seenBox = nullptr;
     std::thread helper([&] {
         const DWORD uiThread = GetWindowThreadProcessId(window_, nullptr);
-        HWND box = waitForBoxOf(uiThread);
+        HWND box = test::waitForThreadWindow(uiThread, L"#32770", 10000);
         seenBox = box;
         if (!box) return;
         User user(window_, uiThread);
