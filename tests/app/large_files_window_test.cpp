@@ -538,8 +538,7 @@ TEST_F(LargeFilesWindowTest, EnablingFollowsSelectionAndWhoIsBusy) {
 // What a real click on another row does while the move's question is open, seen from the user's side.
 struct ClickUnderTheQuestion {
     bool clicked = false;
-    bool ownedByTheWindow = false;  // the question belongs to the window that asks
-    bool windowDisabled = false;    // which takes no input meanwhile
+    bool windowDisabled = false;    // the window that asks takes no input meanwhile
     bool inFront = false;           // the question is the foreground window
     bool aboveTheWindow = false;    // and above the window in the z-order
     std::vector<int> selectedRows;  // the list's selection after the click
@@ -599,7 +598,6 @@ TEST_F(LargeFilesWindowTest, TheMoveQuestionHoldsItsWindowAgainstAClickOnAnother
             DWORD_PTR ignored = 0;
             SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
             Sleep(200);
-            seen.ownedByTheWindow = GetWindow(box, GW_OWNER) == window;
             seen.windowDisabled = !IsWindowEnabled(window);
             seen.inFront = GetForegroundWindow() == box;
             for (HWND below = GetWindow(box, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT))
@@ -615,7 +613,7 @@ TEST_F(LargeFilesWindowTest, TheMoveQuestionHoldsItsWindowAgainstAClickOnAnother
         ASSERT_TRUE(seen.clicked) << "every row was under the question, or the click was refused";
         EXPECT_TRUE(boxes.said(0, detail::recycleConfirmationText(1, 8 * MB)));
         EXPECT_EQ(seen.selectedRows, std::vector<int>{0}) << "the click changed the selection under the question";
-        EXPECT_TRUE(seen.ownedByTheWindow) << "the question is not the window's own";
+        EXPECT_EQ(boxes.owner(0), window_) << "the question is not the window's own";
         EXPECT_TRUE(seen.windowDisabled) << "the window took input while its question was open";
         EXPECT_TRUE(seen.inFront) << "the question is not the foreground window after the click";
         EXPECT_TRUE(seen.aboveTheWindow) << "the click put the window over its question";
