@@ -101,11 +101,11 @@ void onLargeSearchCommand(HWND window) {
     const std::wstring folder = controlText(window, FolderComboId);
     const std::optional<uint64_t> minimumMb = detail::parseMinimumSizeMb(controlText(window, MinimumEditId));
     if (!minimumMb) {
-        ui::messageBox(L"Введите минимальный размер от 1 до 1048576 МБ.", MB_ICONWARNING);
+        ui::messageBox(L"Введите минимальный размер от 1 до 1048576 МБ.", MB_ICONWARNING, window);
         return;
     }
     if (folder.empty()) {
-        ui::messageBox(ChooseFolderWarning, MB_ICONWARNING);
+        ui::messageBox(ChooseFolderWarning, MB_ICONWARNING, window);
         return;
     }
     markBusy(window, PhaseSearchingLarge, 0, L"Поиск файлов…");
@@ -122,9 +122,11 @@ void onLargeRecycleCommand(HWND window) {
     for (uint64_t index : indices) {
         if (index < data->result.files.size()) total += data->result.files[static_cast<size_t>(index)].size;
     }
+    // The question holds this window: its selection stays the one the question states, and the move acts
+    // on the indices read before it.
     const int answer = ui::showMessageBox(detail::recycleConfirmationText(indices.size(), total), L"Большие файлы",
-                                          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
-    // The box ran a message loop: anything may have changed meanwhile.
+                                          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, window);
+    // The box ran a message loop: anything else may have changed meanwhile.
     if (answer != IDYES || !IsWindow(window) || !largeFilesIdle()) return;
     data = largeFilesData(window);
     if (!data) return;
@@ -145,7 +147,7 @@ void chooseLargeSearchFolder(HWND window) {
     if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
                                 dialog.putVoid())) ||
         !dialog) {
-        ui::messageBox(ChooseFolderWarning, MB_ICONWARNING);
+        ui::messageBox(ChooseFolderWarning, MB_ICONWARNING, window);
         return;
     }
     FILEOPENDIALOGOPTIONS options = 0;
@@ -182,7 +184,7 @@ void openSelectedFolder(HWND window) {
             ShellExecuteW(window, L"open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
         if (result > 32) return;
     }
-    ui::messageBox(L"Не удалось открыть выбранную папку.", MB_ICONWARNING);
+    ui::messageBox(L"Не удалось открыть выбранную папку.", MB_ICONWARNING, window);
 }
 
 void updateLargeFilesControls(HWND window) {

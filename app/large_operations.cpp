@@ -115,6 +115,12 @@ LargeFilesData* liveData(HWND window) {
     return window && window == largeFilesWindow && IsWindow(window) ? largeFilesData(window) : nullptr;
 }
 
+// A box about the window's search or move: over that window while it is on screen, else (minimised, hidden
+// or gone) over the main window (null), which is where the user looks then.
+HWND boxOwnerFor(HWND window) {
+    return liveData(window) && IsWindowVisible(window) && !IsIconic(window) ? window : nullptr;
+}
+
 }  // namespace
 
 void runLargeSearchWorker(HWND window, const large::LargeSearchOptions& options, const ProgressCallback& progress) {
@@ -203,7 +209,8 @@ void onLargeSearchDone(LPARAM record) {
         PostMessageW(ui::mainWindow, WM_APP_CONTINUE_EXIT, 0, 0);
     } else if (truncated && ui::isMainWindowShown() && window && IsWindow(window) && IsWindowVisible(window) &&
                ui::modalDepth == 0) {
-        ui::messageBox(L"Список ограничен. Увеличьте минимальный размер и повторите поиск.", MB_ICONWARNING);
+        ui::messageBox(L"Список ограничен. Увеличьте минимальный размер и повторите поиск.", MB_ICONWARNING,
+                       boxOwnerFor(window));
     }
 }
 
@@ -258,7 +265,7 @@ void finishRecycleLarge(RecycleReport& report) {
     if (exitAfterOperation) {
         PostMessageW(ui::mainWindow, WM_APP_CONTINUE_EXIT, 0, 0);
     } else if (!closed && ui::isMainWindowShown() && ui::modalDepth == 0) {
-        ui::messageBox(text, MB_ICONINFORMATION);
+        ui::messageBox(text, MB_ICONINFORMATION, boxOwnerFor(window));
     }
 }
 

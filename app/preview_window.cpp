@@ -230,7 +230,8 @@ LRESULT CALLBACK previewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 void openPreviewWindow() {
     if (!analysisPresent) {
-        ui::messageBox(L"Сначала выполните анализ.", MB_ICONINFORMATION);
+        // The main window stays live under another window's box; its box would open inside that one's.
+        if (ui::modalDepth == 0) ui::messageBox(L"Сначала выполните анализ.", MB_ICONINFORMATION);
         return;
     }
     ui::registerWindowClass(PreviewWindowClass, previewWndProc);

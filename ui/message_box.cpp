@@ -36,14 +36,21 @@ PCWSTR iconFor(UINT flags) {
     }
 }
 
-// The box is owned by the main window, which is activated when the box closes (Windows and Wine do). A box
-// asked by another window of the program gives the activation back to that window, so the keyboard goes on
-// where it was, not in the main window.
-void activateAgain(HWND window) {
-    if (window && window != mainWindow && IsWindow(window) && IsWindowVisible(window) && IsWindowEnabled(window) &&
+// The box's owner is activated when the box closes (Windows and Wine do). Another window of the program that
+// was active when the box opened (a main window's box over the desktop widget, say) has the activation
+// back, so the keyboard goes on where it was.
+void activateAgain(HWND window, HWND owner) {
+    if (window && window != owner && IsWindow(window) && IsWindowVisible(window) && IsWindowEnabled(window) &&
         GetActiveWindow() != window) {
         SetActiveWindow(window);
     }
+}
+
+// The window a box asked by `asked` belongs to: its top-level window, or the main window when none is given
+// or it is gone.
+HWND boxOwner(HWND asked) {
+    const HWND window = asked && IsWindow(asked) ? GetAncestor(asked, GA_ROOT) : nullptr;
+    return window ? window : mainWindow;
 }
 
 // The owners named by the open scopes, outermost first; null for a scope without a dialog.
@@ -92,8 +99,11 @@ void CALLBACK activateOpenDialog(HWND, UINT, UINT_PTR, DWORD) {
 namespace detail {
 
 int showMessageBoxWith(TaskDialogIndirectFn taskDialog, const std::wstring& text, const std::wstring& caption,
-                       UINT flags) {
-    ModalScope scope(mainWindow);
+                       UINT flags, HWND asked) {
+    // The dialog disables its owner for as long as it runs and is owned by it, so it stays in front of it:
+    // the window that asks takes no input until the answer, its list cannot change under the question.
+    const HWND owner = boxOwner(asked);
+    ModalScope scope(owner);
     const std::wstring content = translate(text);
     const std::wstring title = translate(caption);
     const bool yesNo = (flags & MB_TYPEMASK) == MB_YESNO;
@@ -114,7 +124,7 @@ int showMessageBoxWith(TaskDialogIndirectFn taskDialog, const std::wstring& text
 
     TASKDIALOGCONFIG config{};
     config.cbSize = sizeof(config);
-    config.hwndParent = mainWindow;
+    config.hwndParent = owner;
     config.hInstance = appInstance;
     config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
     if (rtl) config.dwFlags |= TDF_RTL_LAYOUT;
@@ -131,9 +141,9 @@ int showMessageBoxWith(TaskDialogIndirectFn taskDialog, const std::wstring& text
     const HRESULT result = taskDialog ? taskDialog(&config, &chosen, nullptr, nullptr) : E_NOTIMPL;
     if (FAILED(result)) {
         const UINT classicFlags = rtl ? flags | MB_RTLREADING | MB_RIGHT : flags;
-        chosen = MessageBoxW(mainWindow, content.c_str(), title.c_str(), classicFlags);
+        chosen = MessageBoxW(owner, content.c_str(), title.c_str(), classicFlags);
     }
-    activateAgain(active);
+    activateAgain(active, owner);
     return chosen;
 }
 
@@ -143,12 +153,12 @@ std::wstring productTitle() {
     return L"Pelmirt 1.2.0";
 }
 
-int showMessageBox(const std::wstring& text, const std::wstring& caption, UINT flags) {
-    return detail::showMessageBoxWith(taskDialogEntry(), text, caption, flags);
+int showMessageBox(const std::wstring& text, const std::wstring& caption, UINT flags, HWND owner) {
+    return detail::showMessageBoxWith(taskDialogEntry(), text, caption, flags, owner);
 }
 
-int messageBox(const std::wstring& text, UINT flags) {
-    return showMessageBox(text, productTitle(), flags);
+int messageBox(const std::wstring& text, UINT flags, HWND owner) {
+    return showMessageBox(text, productTitle(), flags, owner);
 }
 
 void postDeferredRequest() {

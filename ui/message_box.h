@@ -1,4 +1,4 @@
-// Questions and notices: translated task dialogs centred on the main window, and the modal scopes
+// Questions and notices: translated task dialogs centred on the window that asks, and the modal scopes
 // that keep an exit or a hide from pulling the window away while modal UI is open.
 #pragma once
 
@@ -17,8 +17,13 @@ std::wstring productTitle();
 // Shows text with the caption (both translated) and buttons, default and icon chosen by MB_ flags
 // (MB_YESNO or OK only; MB_DEFBUTTON2 for yes/no; MB_ICONWARNING, MB_ICONERROR, else information).
 // Returns IDOK, IDYES, IDNO, or IDCANCEL when the box was closed. Runs in a modal scope.
-int showMessageBox(const std::wstring& text, const std::wstring& caption, UINT flags);
-int messageBox(const std::wstring& text, UINT flags);
+// The box belongs to the window that asks, `owner` (its top-level window; null or gone: the main window),
+// as a modal box belongs to its owner: while it is open that window takes no input and the box stays in
+// front of it, so what the box asks about cannot change under it; when it closes that window is active again
+// (and its focus memory gives the focus back to the control that had it). The program's other windows stay
+// as they are: their operations refuse while any modal scope is open.
+int showMessageBox(const std::wstring& text, const std::wstring& caption, UINT flags, HWND owner = nullptr);
+int messageBox(const std::wstring& text, UINT flags, HWND owner = nullptr);
 
 // Posts WM_APP_MODAL_DONE to the main window when it exists, is not being destroyed, and an exit or
 // a hide is pending.
@@ -27,8 +32,8 @@ void postDeferredRequest();
 void leaveModal();
 
 // One modal scope: modalDepth is raised for the holder's lifetime and lowered through leaveModal on
-// every way out, exceptions included. A scope that shows a dialog names the dialog's owner (a box: the main
-// window; the folder picker: its window), so the program can bring that dialog forward while it is open;
+// every way out, exceptions included. A scope that shows a dialog names the dialog's owner (a box or the
+// folder picker: the window that asks), so the program can bring that dialog forward while it is open;
 // while it is open the keyboard's repeats of a held key press none of the dialog's buttons and close
 // nothing (Escape: neither the dialog nor a window its loop serves).
 class ModalScope {

@@ -12,6 +12,6 @@ using TaskDialogIndirectFn = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int
 
 // showMessageBox with taskDialog as TaskDialogIndirect; null stands for a comctl32 without it.
 int showMessageBoxWith(TaskDialogIndirectFn taskDialog, const std::wstring& text,
-                       const std::wstring& caption, UINT flags);
+                       const std::wstring& caption, UINT flags, HWND owner = nullptr);
 
 }  // namespace pm::ui::detail

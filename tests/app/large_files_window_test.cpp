@@ -79,13 +79,15 @@ std::wstring dialogText(HWND dialog) {
     return all;
 }
 
-// Answers the process's next message boxes, one button each, and keeps what each box said.
+// Answers the next message boxes of the thread that creates it, one button each, and keeps what each box
+// said and which window owned it. `whileOpen` acts on each box before it is answered, as a user would.
 class BoxAnswerer {
 public:
-    BoxAnswerer(std::vector<int> buttons, DWORD timeoutMs = 8000) {
-        thread_ = std::thread([this, buttons, timeoutMs] {
+    BoxAnswerer(std::vector<int> buttons, DWORD timeoutMs = 8000, std::function<void(HWND box)> whileOpen = {}) {
+        const DWORD uiThread = GetCurrentThreadId();
+        thread_ = std::thread([this, buttons, timeoutMs, whileOpen, uiThread] {
             for (int button : buttons) {
-                HWND box = test::waitForDialog(ui::mainWindow, timeoutMs);
+                HWND box = test::waitForThreadWindow(uiThread, L"#32770", timeoutMs);
                 if (!box) return;
                 // The dialog's controls come a moment after its window: read until the text holds still.
                 std::wstring text, last;
@@ -95,6 +97,8 @@ public:
                     text = dialogText(box);
                 }
                 texts.push_back(text);
+                owners.push_back(GetWindow(box, GW_OWNER));
+                if (whileOpen) whileOpen(box);
                 test::pressTaskDialogButton(box, button);
                 for (int i = 0; i < 200 && IsWindow(box); ++i) Sleep(10);
             }
@@ -107,7 +111,9 @@ public:
     bool said(size_t box, const std::wstring& text) const {
         return box < texts.size() && texts[box].find(text) != std::wstring::npos;
     }
+    HWND owner(size_t box) const { return box < owners.size() ? owners[box] : nullptr; }
     std::vector<std::wstring> texts;
+    std::vector<HWND> owners;
 
 private:
     std::thread thread_;
@@ -298,6 +304,7 @@ TEST_F(LargeFilesWindowTest, MinimumSizeIsCheckedBeforeTheFolder) {
         command(SearchButtonId);
         box.join();
         EXPECT_TRUE(box.said(0, translate(c.warning))) << (box.texts.empty() ? std::wstring(L"no box") : box.texts[0]);
+        EXPECT_EQ(box.owner(0), window_) << "the warning belongs to the window that asked";
         EXPECT_FALSE(busy) << "a refused search started";
         EXPECT_FALSE(data_->searched);
     }
@@ -345,27 +352,36 @@ TEST_F(LargeFilesWindowTest, SearchListsTheFilesLargestFirstAndSortsKeepingTheSe
     }
 }
 
+// The warning of a cut-off list: over the window while it is on screen, over the main window while the window
+// is minimised, none while it is hidden.
 TEST_F(LargeFilesWindowTest, TruncatedSearchWarnsOnlyWhileTheWindowIsVisible) {
     SizedFiles files({MB, MB, MB});
     detail::largeSearchLimit = 2;
     ShowWindow(main_, SW_SHOWNOACTIVATE);
-    {
-        BoxAnswerer box({IDOK});
+    const struct {
+        const char* name;
+        int show;
+        HWND owner;  // null: no warning
+    } cases[] = {{"on screen", SW_SHOWNORMAL, window_}, {"minimised", SW_MINIMIZE, main_}, {"hidden", SW_HIDE, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowWindow(window_, c.show);
+        const size_t before = test::readHistoryLines().size();
+        BoxAnswerer box({IDOK}, c.owner ? 8000 : 1500);
         search(files.folder.path());
         box.join();
-        EXPECT_TRUE(box.said(0, translate(L"Список ограничен. Увеличьте минимальный размер и повторите поиск.")));
+        if (c.owner) {
+            EXPECT_TRUE(box.said(0, translate(L"Список ограничен. Увеличьте минимальный размер и повторите поиск.")));
+            EXPECT_EQ(box.owner(0), c.owner) << "not over the window the user sees";
+        } else {
+            EXPECT_TRUE(box.texts.empty()) << "warned while the window was hidden";
+        }
+        EXPECT_EQ(paths().size(), 2u);
+        EXPECT_NE(detail::largeFilesStatusText(window_, *data_, 0).find(L"\n"), std::wstring::npos);
+        const std::vector<JsonValue> records = test::historyObjectsAfter(before);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_TRUE(jsonGetBool(records[0], "truncated", false));
     }
-    EXPECT_EQ(paths().size(), 2u);
-    EXPECT_NE(detail::largeFilesStatusText(window_, *data_, 0).find(L"\n"), std::wstring::npos);
-    ShowWindow(window_, SW_HIDE);
-    const size_t before = test::readHistoryLines().size();
-    BoxAnswerer box({IDOK}, 1500);
-    search(files.folder.path());
-    box.join();
-    EXPECT_TRUE(box.texts.empty()) << "warned while the window was hidden";
-    const std::vector<JsonValue> records = test::historyObjectsAfter(before);
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_TRUE(jsonGetBool(records[0], "truncated", false));
 }
 
 TEST_F(LargeFilesWindowTest, CancelAndCloseDuringTheSearch) {
@@ -427,6 +443,8 @@ TEST_F(LargeFilesWindowTest, MoveThroughTheShellEndsWithTheEnginesVerdict) {
     boxes.join();
 
     EXPECT_TRUE(boxes.said(0, detail::recycleConfirmationText(2, 4 * MB)));
+    EXPECT_EQ(boxes.owner(0), window_) << "the question belongs to the window that asks";
+    EXPECT_EQ(boxes.owner(1), window_) << "the result is shown over the window whose files moved";
     const auto status = bind == E_NOINTERFACE ? large::RecycleStatus::NotSupported : large::RecycleStatus::Failed;
     ASSERT_EQ(data_->outcomes.size(), 2u);
     for (const large::RecycleOutcome& o : data_->outcomes) {
@@ -550,6 +568,131 @@ TEST_F(LargeFilesWindowTest, EnablingFollowsSelectionAndWhoIsBusy) {
     command(OpenFolderButtonId);
     box.join();
     EXPECT_TRUE(box.said(0, translate(L"Не удалось открыть выбранную папку.")));
+    EXPECT_EQ(box.owner(0), window_);
+}
+
+// What a real click on another row does while the move's question is open, seen from the user's side.
+struct ClickUnderTheQuestion {
+    bool clicked = false;
+    bool windowDisabled = false;    // the window that asks takes no input meanwhile
+    bool inFront = false;           // the question is the foreground window
+    bool aboveTheWindow = false;    // and above the window in the z-order
+    std::vector<int> selectedRows;  // the list's selection after the click
+};
+
+// The move's question holds the window that asks, as a modal box holds its owner: a real click (through
+// the system's input queue) on another row while it is open selects nothing, the question stays in front
+// and the window stays disabled; after "No" the window takes input again with the list focused, and after
+// "Yes" the file the question named is the one moved.
+TEST_F(LargeFilesWindowTest, TheMoveQuestionHoldsItsWindowAgainstAClickOnAnotherRow) {
+    std::vector<uint64_t> sizes;
+    for (uint64_t mb = 8; mb >= 1; --mb) sizes.push_back(mb * MB);
+    SizedFiles files(sizes);
+    search(files.folder.path());
+    std::vector<std::wstring> listed;
+    for (int i = 0; i < 8; ++i) listed.push_back(files.path(i));
+    ASSERT_EQ(paths(), listed) << "largest first";
+    StandInRecycleBin bin;
+    ShowWindow(main_, SW_SHOWNOACTIVATE);
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+        ASSERT_TRUE(SetForegroundWindow(window_));
+        SetFocus(list_);
+        ASSERT_EQ(GetFocus(), list_);
+        sortLargeList(window_, *data_, std::vector<uint64_t>{0});  // f0 alone selected
+        ASSERT_EQ(selectedPaths(), std::vector<std::wstring>{files.path(0)});
+        // Points on the other rows, on screen, at the left end and at the right end of each: the click goes
+        // to the first one the question does not cover.
+        RECT visible{};
+        GetClientRect(list_, &visible);
+        std::vector<POINT> targets;
+        for (int item = 1; item < static_cast<int>(listed.size()) - (answer == IDYES); ++item) {
+            RECT row{};
+            row.left = LVIR_BOUNDS;
+            SendMessageW(list_, LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(&row));
+            const int y = (row.top + row.bottom) / 2;
+            if (y <= 0 || y >= visible.bottom) continue;
+            for (POINT p : {POINT{std::max(row.left, 0L) + 20, y}, POINT{std::min(row.right, visible.right) - 20, y}}) {
+                ClientToScreen(list_, &p);
+                targets.push_back(p);
+            }
+        }
+
+        ClickUnderTheQuestion seen;
+        int boxesSeen = 0;
+        const HWND window = window_, list = list_;
+        BoxAnswerer boxes(answer == IDYES ? std::vector<int>{IDYES, IDOK} : std::vector<int>{IDNO}, 8000,
+                          [&](HWND box) {
+            if (boxesSeen++ != 0) return;  // the question only, not the result
+            RECT boxRect{};
+            GetWindowRect(box, &boxRect);
+            const auto free = std::find_if(targets.begin(), targets.end(), [&](POINT p) { return !PtInRect(&boxRect, p); });
+            if (free == targets.end()) return;  // every row under the question
+            seen.clicked = test::sendClick(*free);
+            // The button's down and up handled, and the activation a click brings settled.
+            Sleep(300);
+            DWORD_PTR ignored = 0;
+            SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+            Sleep(200);
+            seen.windowDisabled = !IsWindowEnabled(window);
+            seen.inFront = GetForegroundWindow() == box;
+            for (HWND below = GetWindow(box, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT))
+                seen.aboveTheWindow = seen.aboveTheWindow || below == window;
+            for (LRESULT item = -1;
+                 (item = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(item), LVNI_SELECTED)) >= 0;)
+                seen.selectedRows.push_back(static_cast<int>(item));
+        });
+        command(RecycleButtonId);
+        pumpUntil([] { return !busy; }, 10000);
+        boxes.join();
+
+        ASSERT_TRUE(seen.clicked) << "every row was under the question, or the click was refused";
+        EXPECT_TRUE(boxes.said(0, detail::recycleConfirmationText(1, 8 * MB)));
+        EXPECT_EQ(seen.selectedRows, std::vector<int>{0}) << "the click changed the selection under the question";
+        EXPECT_EQ(boxes.owner(0), window_) << "the question is not the window's own";
+        EXPECT_TRUE(seen.windowDisabled) << "the window took input while its question was open";
+        EXPECT_TRUE(seen.inFront) << "the question is not the foreground window after the click";
+        EXPECT_TRUE(seen.aboveTheWindow) << "the click put the window over its question";
+        pumpUntil([&] { return GetActiveWindow() == window_ && GetFocus() == list_; }, 3000);
+        EXPECT_TRUE(IsWindowEnabled(window_)) << "the window takes no input after the question closed";
+        EXPECT_EQ(GetActiveWindow(), window_);
+        EXPECT_EQ(GetFocus(), list_) << "the list had the focus before the question";
+        if (answer == IDYES) {
+            EXPECT_EQ(GetFileAttributesW(files.path(0).c_str()), INVALID_FILE_ATTRIBUTES) << "the file asked about stays";
+            EXPECT_EQ(paths(), std::vector<std::wstring>(listed.begin() + 1, listed.end())) << "another file moved";
+        } else {
+            EXPECT_EQ(paths(), listed) << "\"No\" moved something";
+            EXPECT_EQ(selectedPaths(), std::vector<std::wstring>{files.path(0)});
+        }
+    }
+}
+
+// Closed from outside while its question is open (another program's WM_CLOSE: the window itself takes no
+// input): the question goes with the window, unanswered, nothing moves, and no box is left open to hold an
+// exit or a hide.
+TEST_F(LargeFilesWindowTest, ClosedUnderItsQuestionTheWindowTakesTheQuestionAlong) {
+    SizedFiles files({2 * MB});
+    search(files.folder.path());
+    select({files.path(0)});
+    StandInRecycleBin bin;
+    const HWND window = window_;
+    bool goneWithTheWindow = false;
+    BoxAnswerer boxes({IDYES}, 8000, [&](HWND box) {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        for (int i = 0; i < 200 && IsWindow(window); ++i) Sleep(10);
+        goneWithTheWindow = !IsWindow(box) && !IsWindow(window);
+    });
+    command(RecycleButtonId);
+    boxes.join();
+    window_ = nullptr;  // its record went with it
+    data_ = nullptr;
+    EXPECT_TRUE(boxes.said(0, detail::recycleConfirmationText(1, 2 * MB)));
+    EXPECT_TRUE(goneWithTheWindow) << "the question outlived the window it asks about";
+    EXPECT_EQ(largeFilesWindow, nullptr);
+    EXPECT_FALSE(busy) << "a move started for a window that is gone";
+    EXPECT_NE(GetFileAttributesW(files.path(0).c_str()), INVALID_FILE_ATTRIBUTES) << "the file moved unasked";
+    EXPECT_EQ(ui::modalDepth, 0u);
+    EXPECT_TRUE(IsWindowEnabled(main_));
 }
 
 TEST_F(LargeFilesWindowTest, EscapeClosesTheDroppedFolderListFirstAndTheWindowAfter) {

@@ -7,6 +7,7 @@
 #include "app/control_ids.h"
 #include "app/large_files_data.h"
 #include "app/large_files_window.h"
+#include "app/shell_globals.h"
 #include "app/single_instance_internal.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/real_keys.h"
@@ -48,15 +49,7 @@ void press(WORD key) {
 }
 
 // The tray menu ("#32768") of the thread, on screen.
-HWND openMenu(DWORD thread) {
-    HWND found = nullptr;
-    EnumThreadWindows(thread, [](HWND window, LPARAM param) {
-        if (!ui::hasWindowClass(window, L"#32768") || !IsWindowVisible(window)) return TRUE;
-        *reinterpret_cast<HWND*>(param) = window;
-        return FALSE;
-    }, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
+HWND openMenu(DWORD thread) { return test::waitForThreadWindow(thread, L"#32768", 0); }
 
 // The user's side: acts, then looks at the screen from outside the program's thread.
 class User {
@@ -257,6 +250,81 @@ TEST_F(ModalForwardTest, TheOpenFolderPickerComesForwardByTheIconAndItsWindow) {
     expectInFront(seen);
     EXPECT_EQ(ui::modalDepth, 0u);
     DestroyWindow(large);
+}
+
+// A box the large-files window asks holds that window, not the main window: the icon, the disabled window
+// activated from outside and a later start bring the box forward; the main window's operations and its own
+// boxes refuse meanwhile; an Exit chosen from the tray menu runs once the box is answered.
+TEST_F(ModalForwardTest, ABoxOfTheLargeFilesWindowComesForwardHoldsOnlyItsWindowAndAnExitWaitsForIt) {
+    const std::wstring name = L"Local\\PelmirtTest.LargeBox." + std::to_wstring(GetCurrentProcessId());
+    std::unique_ptr<InstanceClaim> running;
+    ASSERT_EQ(claimOrShowRunning(name, running, 0), StartOutcome::Run);
+    running->record().window = reinterpret_cast<INT_PTR>(window_);
+    openLargeFilesWindow();
+    const HWND large = largeFilesWindow;
+    ASSERT_NE(large, nullptr);
+    SetDlgItemTextW(large, FolderComboId, L"");  // Start search warns: no folder
+    analysisPresent = false;                     // "View files" would say: scan first
+
+    std::vector<InFront> seen;
+    bool owned = false, largeHeld = false, mainHeld = true, scanStarted = true, boxOfTheMain = false;
+    bool menuClosed = false;
+    bool stayedWhileOpen = false;
+    StartOutcome later = StartOutcome::NoAnswer;
+    HWND seenBox = nullptr;
+    std::thread helper([&] {
+        const DWORD uiThread = GetWindowThreadProcessId(window_, nullptr);
+        HWND box = test::waitForThreadWindow(uiThread, L"#32770", 10000);
+        seenBox = box;
+        if (!box) return;
+        User user(window_, uiThread);
+        seen.push_back(user.look(box, "opened"));
+        owned = GetWindow(box, GW_OWNER) == large;
+        largeHeld = !IsWindowEnabled(large);
+        mainHeld = !IsWindowEnabled(window_);
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(window_, WM_COMMAND, MAKEWPARAM(control::StartScan, 0), 0, SMTO_ABORTIFHUNG,
+                            SendTimeoutMs, &ignored);
+        scanStarted = busy;
+        SendMessageTimeoutW(window_, WM_COMMAND, MAKEWPARAM(control::ViewFiles, 0), 0, SMTO_ABORTIFHUNG, 1000,
+                            &ignored);
+        if (HWND inner = test::waitForDialog(window_, 300)) {
+            boxOfTheMain = true;
+            test::pressTaskDialogButton(inner, IDOK);
+        }
+        user.activateMainFromOutside();
+        user.clickIcon();
+        seen.push_back(user.look(box, "a click on the icon"));
+        SetForegroundWindow(large);
+        user.sync();
+        seen.push_back(user.look(box, "the large-files window activated from outside"));
+        user.activateMainFromOutside();
+        std::unique_ptr<InstanceClaim> second;
+        later = claimOrShowRunning(name, second, 5000);
+        seen.push_back(user.look(box, "a later start"));
+        menuClosed = user.useTrayMenu({VK_UP, VK_RETURN});  // "Exit"
+        stayedWhileOpen = IsWindow(window_) && IsWindow(large) && IsWindow(box);
+        seen.push_back(user.look(box, "Exit chosen from the tray menu"));
+        press(VK_RETURN);
+        for (int i = 0; i < 150 && IsWindow(box); ++i) Sleep(20);
+        if (IsWindow(box)) test::pressTaskDialogButton(box, IDCANCEL);
+    });
+    SendMessageW(large, WM_COMMAND, MAKEWPARAM(SearchButtonId, 0), 0);
+    helper.join();
+    ASSERT_NE(seenBox, nullptr) << "no box came";
+    EXPECT_TRUE(owned) << "the box is not the large-files window's own";
+    EXPECT_TRUE(largeHeld) << "the large-files window took input under its box";
+    EXPECT_FALSE(mainHeld) << "the box of the large-files window disabled the main window";
+    EXPECT_FALSE(scanStarted) << "the main window started a scan while a box was open";
+    EXPECT_FALSE(boxOfTheMain) << "\"View files\" opened a box inside the open one";
+    EXPECT_EQ(later, StartOutcome::Shown);
+    EXPECT_TRUE(menuClosed);
+    EXPECT_TRUE(stayedWhileOpen) << "the exit did not wait for the box";
+    expectInFront(seen);
+    EXPECT_EQ(ui::modalDepth, 0u);
+    EXPECT_TRUE(pump()) << "the exit ran once the box was answered";
+    EXPECT_FALSE(IsWindow(large));
+    EXPECT_FALSE(IsWindow(window_));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Real key presses for the window tests: through the system's input queue, each message routed as the
-// program's message loop routes it (keys of the secondary windows, dialog keys, dispatch).
+// Real key presses and mouse clicks for the window tests: through the system's input queue, each message
+// routed as the program's message loop routes it (keys of the secondary windows, dialog keys, dispatch).
 #pragma once
 
 #include "app/program_internal.h"
@@ -99,6 +99,25 @@ inline HWND pressKey(WORD key) {
         }
     }
     return pressed;
+}
+
+// A left click at the point of the screen, as the mouse puts it into the system's input queue: the pointer
+// moves there, then the button goes down and up. Nothing is routed; whoever pumps the window's thread (its
+// loop, or a modal box's) takes it. False when the events were refused.
+inline bool sendClick(POINT screen) {
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    if (width <= 1 || height <= 1) return false;
+    INPUT input[3]{};
+    for (INPUT& event : input) {
+        event.type = INPUT_MOUSE;
+        // Absolute positions run from 0 to 65535 over the screen: the centre of the pixel.
+        event.mi.dx = static_cast<LONG>((static_cast<LONGLONG>(screen.x) * 65535 + 65535 / 2) / (width - 1));
+        event.mi.dy = static_cast<LONG>((static_cast<LONGLONG>(screen.y) * 65535 + 65535 / 2) / (height - 1));
+        event.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+    }
+    input[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+    input[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+    return SendInput(3, input, sizeof(INPUT)) == 3;
 }
 
 }  // namespace pm::test

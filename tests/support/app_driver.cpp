@@ -196,6 +196,26 @@ HWND waitForDialog(HWND owner, DWORD timeoutMs) {
     }
 }
 
+HWND waitForThreadWindow(DWORD thread, const wchar_t* windowClass, DWORD timeoutMs) {
+    struct Search {
+        const wchar_t* windowClass;
+        HWND found;
+    };
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        Search search{windowClass, nullptr};
+        EnumThreadWindows(thread, [](HWND window, LPARAM parameter) {
+            auto* s = reinterpret_cast<Search*>(parameter);
+            if (className(window) != s->windowClass || !IsWindowVisible(window)) return TRUE;
+            s->found = window;
+            return FALSE;
+        }, reinterpret_cast<LPARAM>(&search));
+        if (search.found) return search.found;
+        if (GetTickCount64() >= deadline) return nullptr;
+        Sleep(PollMs);
+    }
+}
+
 bool pressTaskDialogButton(HWND dialog, int buttonId) {
     DWORD_PTR result = 0;
     return dialog && SendMessageTimeoutW(dialog, TDM_CLICK_BUTTON, static_cast<WPARAM>(buttonId), 0,

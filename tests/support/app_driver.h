@@ -60,6 +60,9 @@ bool clickControl(HWND parent, int id);
 
 // A task dialog or message box ("#32770") owned by the window, waiting up to timeoutMs.
 HWND waitForDialog(HWND owner, DWORD timeoutMs);
+// A window of the thread with the class on screen, whatever owns it (a box "#32770", a menu "#32768"),
+// waiting up to timeoutMs (0: looked for once); null when none came.
+HWND waitForThreadWindow(DWORD thread, const wchar_t* className, DWORD timeoutMs);
 // Presses a task dialog's button by its id (TDM_CLICK_BUTTON); the dialog closes with that result.
 bool pressTaskDialogButton(HWND dialog, int buttonId);
 

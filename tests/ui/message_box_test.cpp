@@ -89,6 +89,60 @@ TEST_F(MessageBoxTest, WithoutTaskDialogsTheClassicBoxAnswers) {
     EXPECT_EQ(ui::modalDepth, 0u);
 }
 
+// A box belongs to the window that asks (the top-level window of a control that asks): owned by it, that
+// window takes no input while the box is open and is active again once it closed, while the main window
+// stays as it was. No window, or one that is gone: the main window's box. The classic box alike.
+TEST_F(MessageBoxTest, ABoxBelongsToTheWindowThatAsks) {
+    HWND second = CreateWindowExW(0, L"PelmirtTestMain", L"second", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 150, 150, 500,
+                                  400, ui::mainWindow, nullptr, ui::appInstance, nullptr);
+    ASSERT_NE(second, nullptr);
+    HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, second, nullptr,
+                                ui::appInstance, nullptr);
+    HWND gone = CreateWindowExW(0, L"PelmirtTestMain", L"gone", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                                nullptr, ui::appInstance, nullptr);
+    DestroyWindow(gone);
+    const struct {
+        const char* name;
+        HWND asked, owner;
+        bool classic;
+    } cases[] = {
+        {"a second window", second, second, false}, {"a control of it", edit, second, false},
+        {"a second window, classic box", second, second, true}, {"no window", nullptr, ui::mainWindow, false},
+        {"a window that is gone", gone, ui::mainWindow, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetForegroundWindow(c.owner);
+        HWND owner = nullptr;
+        bool ownerEnabled = true, mainEnabled = false, secondEnabled = false;
+        int result = -1;
+        {
+            Helper helper([&] {
+                HWND dialog = waitForDialog(c.owner, L"Whose", 300);
+                if (!dialog) dialog = waitForDialog(c.owner == second ? ui::mainWindow : second, L"Whose", 100);
+                if (!dialog) return;
+                owner = GetWindow(dialog, GW_OWNER);
+                ownerEnabled = IsWindowEnabled(c.owner) != FALSE;
+                mainEnabled = IsWindowEnabled(ui::mainWindow) != FALSE;
+                secondEnabled = IsWindowEnabled(second) != FALSE;
+                if (c.classic) PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+                else SendMessageW(dialog, TDM_CLICK_BUTTON, IDOK, 0);
+            });
+            result = c.classic ? ui::detail::showMessageBoxWith(nullptr, L"Whose", ui::productTitle(), MB_OK, c.asked)
+                               : ui::messageBox(L"Whose", MB_OK, c.asked);
+        }
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(owner, c.owner) << "the box is not the asking window's own";
+        EXPECT_FALSE(ownerEnabled) << "the window that asks took input under its box";
+        if (c.owner == second) EXPECT_TRUE(mainEnabled) << "the box of the second window held the main window";
+        else EXPECT_TRUE(secondEnabled) << "the main window's box held the second window";
+        EXPECT_TRUE(IsWindowEnabled(c.owner)) << "still held after the box closed";
+        EXPECT_EQ(GetActiveWindow(), c.owner) << "the window that asked is not active again";
+        EXPECT_EQ(ui::modalDepth, 0u);
+    }
+    DestroyWindow(second);
+}
+
 // Enter held on a button that asks a question: the box opens on the press, and the keyboard's repeats that
 // follow reach the box's own loop. They answer nothing, nor do a held Escape's, which would cancel it; the
 // user's answer (here No) is the one returned. No row for Escape in a task dialog: Wine's ignores Escape
