@@ -151,25 +151,28 @@ void runRecycleWorker(HWND window, const large::LargeSearchResult& result, const
 }
 
 void startLargeSearch(HWND window, large::LargeSearchOptions options) {
-    try {
-        workerThread = makeWorkerThread([window, options = std::move(options)] {
-            runLargeSearchWorker(window, options, postProgress);
-        });
-    } catch (...) {
-        // No thread (or no memory for its copy): the search ends here, on the UI thread, the way a failed
-        // worker ends it; posting to our own queue could fail and leave the shell busy.
-        onLargeSearchDone(reinterpret_cast<LPARAM>(searchFailure(window).release()));
-    }
+    OperationStart start;
+    start.phase = PhaseSearchingLarge;
+    start.owner = window;
+    start.status = L"Поиск файлов…";
+    // Without a thread (or memory for its copy), or without its report, the search ends on the UI thread the
+    // way a failed worker ends it; posting to our own queue could fail and leave the shell busy.
+    start.endAsFailed = [window] { onLargeSearchDone(reinterpret_cast<LPARAM>(searchFailure(window).release())); };
+    startOperation(std::move(start), [window, options = std::move(options)] {
+        runLargeSearchWorker(window, options, postProgress);
+    });
 }
 
 void recycleLarge(HWND window, large::LargeSearchResult result, std::vector<uint64_t> indices) {
-    try {
-        workerThread = makeWorkerThread([window, result = std::move(result), indices = std::move(indices)] {
-            runRecycleWorker(window, result, indices, postProgress);
-        });
-    } catch (...) {
-        onLargeRecycleDone(reinterpret_cast<LPARAM>(recycleFailure(window).release()));
-    }
+    OperationStart start;
+    start.phase = PhaseRecyclingLarge;
+    start.owner = window;
+    start.total = indices.size();
+    start.status = L"Перемещение в корзину…";
+    start.endAsFailed = [window] { onLargeRecycleDone(reinterpret_cast<LPARAM>(recycleFailure(window).release())); };
+    startOperation(std::move(start), [window, result = std::move(result), indices = std::move(indices)] {
+        runRecycleWorker(window, result, indices, postProgress);
+    });
 }
 
 void onLargeSearchDone(LPARAM record) {

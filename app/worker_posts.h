@@ -36,8 +36,8 @@ struct WorkerFailure {
 void postWorkerError(std::wstring* text, const CleanResult* reached = nullptr);
 
 // Posts a completion message with its record. A full message queue is waited out for up to budgetMs
-// (the message would otherwise be lost and the shell left busy for good); a window that is gone is not.
-// True when posted; the handler then owns the record.
+// (the message would otherwise be lost); a window that is gone is not. True when posted; the handler then
+// owns the record. When it is not, a bare WM_APP+5 is sent without waiting, so that the operation still ends.
 bool postCompletionRecord(UINT message, LPARAM record, DWORD budgetMs = 5000);
 
 // The typed form: the record is released to the handler when posted, destroyed here otherwise.
