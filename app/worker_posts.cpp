@@ -51,8 +51,11 @@ bool postCompletionRecordWith(PostMessageFn post, UINT message, LPARAM record, D
     return false;
 }
 
-bool postCompletionRecord(UINT message, LPARAM record, DWORD budgetMs) {
-    return postCompletionRecordWith(PostMessageW, message, record, budgetMs);
+PostMessageFn completionPostCall = PostMessageW;
+DWORD completionPostBudgetMs = 5000;
+
+bool postCompletionRecord(UINT message, LPARAM record) {
+    return postCompletionRecordWith(completionPostCall, message, record, completionPostBudgetMs);
 }
 
 void postWorkerError(std::wstring* text, const CleanResult* reached) {
