@@ -6,7 +6,9 @@
 #include <shlobj.h>
 
 #include <atomic>
+#include <cwctype>
 #include <stdexcept>
+#include <vector>
 
 namespace pm::test {
 
@@ -16,10 +18,31 @@ std::wstring longPath(const std::wstring& path) {
     return path.rfind(L"\\\\?\\", 0) == 0 ? path : L"\\\\?\\" + path;
 }
 
+constexpr wchar_t TempFolderPrefix[] = L"pmtest-";
+
 std::wstring uniqueName() {
     static std::atomic<unsigned> counter{0};
-    return L"pmtest-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64()) +
+    return TempFolderPrefix + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64()) +
            L"-" + std::to_wstring(counter++);
+}
+
+// Whether the process that made a TempFolder of this name still runs (its id follows the prefix).
+bool makerRuns(const std::wstring& name) {
+    const std::size_t start = std::wstring(TempFolderPrefix).size();
+    const std::size_t end = name.find(L'-', start);
+    if (end == std::wstring::npos || end == start) return true;  // not ours to judge
+    DWORD pid = 0;
+    for (std::size_t i = start; i < end; ++i) {
+        if (name[i] < L'0' || name[i] > L'9') return true;
+        pid = pid * 10 + static_cast<DWORD>(name[i] - L'0');
+    }
+    if (pid == GetCurrentProcessId()) return true;
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) return GetLastError() != ERROR_INVALID_PARAMETER;  // 87: no such process
+    DWORD code = 0;
+    const bool runs = !GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
+    CloseHandle(process);
+    return runs;
 }
 
 }  // namespace
@@ -151,9 +174,33 @@ void removeTree(const std::wstring& path) {
     RemoveDirectoryW(lp.c_str());
 }
 
+namespace {
+
+void removeLeftTempFolders(const std::wstring& parent) {
+    // Only on the prefix's own drive: a folder linked in as another drive may be shared with another prefix,
+    // whose processes this one cannot see.
+    wchar_t windows[MAX_PATH] = {};
+    const UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
+    if (!inPrivateTestPrefix() || n < 3 || n >= MAX_PATH || parent.size() < 2 ||
+        towupper(parent[0]) != towupper(windows[0]) || parent[1] != L':')
+        return;
+    std::vector<std::wstring> left;
+    WIN32_FIND_DATAW data{};
+    HANDLE find = FindFirstFileW((longPath(parent) + L"\\" + TempFolderPrefix + L"*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !makerRuns(data.cFileName)) left.push_back(data.cFileName);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    for (const std::wstring& name : left) removeTree(parent + L"\\" + name);
+}
+
+}  // namespace
+
 TempFolder::TempFolder(const std::wstring& parent) {
     std::wstring base = parent.empty() ? tempPath() : parent;
     makeDirectories(base);
+    removeLeftTempFolders(base);
     path_ = base + L"\\" + uniqueName();
     if (!CreateDirectoryW(longPath(path_).c_str(), nullptr)) throw std::runtime_error("CreateDirectoryW");
 }

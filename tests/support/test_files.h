@@ -33,6 +33,9 @@ bool recycleBinIsPrivate();
 
 // A uniquely named folder, removed with everything below it on destruction.
 // Removal never descends into a reparse point: the link itself is removed, not what it points to.
+// A case stopped by its time-out never runs its destructors: in the private test prefix (on its own drive),
+// the folders of this kind that processes no longer running left in the parent are removed first (a scan of
+// a clean-up location would find them).
 class TempFolder {
 public:
     explicit TempFolder(const std::wstring& parent = std::wstring());
