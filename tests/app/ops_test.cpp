@@ -630,7 +630,7 @@ TEST_F(HandlerTest, TheBrowserWaitEndsWhenTheBrowsersAreGoneOrTheUserCancels) {
 
         std::vector<std::string> expected = c.log;
         expected.push_back("clean");  // the clean pass comes after the wait, cancelled or not
-        EXPECT_EQ(waitLog, expected);
+        EXPECT_EQ(waitLog, expected) << std::count(waitLog.begin(), waitLog.end(), "poll") << " polls";
         MSG posted{};
         ASSERT_TRUE(PeekMessageW(&posted, ops.window, WM_APP_CLEAN_DONE, WM_APP_CLEAN_DONE, PM_REMOVE));
         const std::unique_ptr<CleanResult> result(reinterpret_cast<CleanResult*>(posted.lParam));
