@@ -72,12 +72,10 @@ void postFailureText(const wchar_t* text, const CleanResult* reached = nullptr) 
 
 std::thread startThread(std::function<void()> body) { return std::thread(std::move(body)); }
 
-void WINAPI pauseThread(DWORD milliseconds) { Sleep(milliseconds); }
-
 }  // namespace
 
 WorkerThreadMaker makeWorkerThread = startThread;
-BrowserWaitCalls browserWaitCalls{requestBrowserClose, runningBrowserNames, pauseThread};
+BrowserWaitCalls browserWaitCalls{requestBrowserClose, runningBrowserNames, Sleep};
 
 void startOperation(OperationStart start, std::function<void()> body) {
     joinWorker();

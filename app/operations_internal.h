@@ -4,9 +4,9 @@
 #include "app/operations.h"
 #include "engine/scan_types.h"
 
-#include <functional>
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
