@@ -4,6 +4,7 @@
 #include "engine/handle_holder.h"
 
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <atomic>
 #include <cwctype>
@@ -196,6 +197,34 @@ void removeLeftTempFolders(const std::wstring& parent) {
 }
 
 }  // namespace
+
+bool inLeftTempFolder(const std::wstring& path) {
+    const std::size_t start = path.find(std::wstring(L"\\") + TempFolderPrefix);
+    if (start == std::wstring::npos) return false;
+    const std::size_t end = path.find(L'\\', start + 1);
+    return !makerRuns(path.substr(start + 1, end == std::wstring::npos ? std::wstring::npos : end - start - 1));
+}
+
+void endLeftTestProcesses() {
+    if (!inPrivateTestPrefix()) return;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
+                                     entry.th32ProcessID);
+        if (!process) continue;
+        std::wstring image(32768, L'\0');
+        DWORD size = static_cast<DWORD>(image.size());
+        if (QueryFullProcessImageNameW(process, 0, image.data(), &size)) {
+            image.resize(size);
+            if (inLeftTempFolder(image) && TerminateProcess(process, 1)) WaitForSingleObject(process, 5000);
+        }
+        CloseHandle(process);
+    }
+    CloseHandle(snapshot);
+}
 
 TempFolder::TempFolder(const std::wstring& parent) {
     std::wstring base = parent.empty() ? tempPath() : parent;

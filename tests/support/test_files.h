@@ -50,6 +50,12 @@ private:
     std::wstring path_;
 };
 
+// True when the path lies in a TempFolder made by a test process that no longer runs.
+bool inLeftTempFolder(const std::wstring& path);
+// Ends the processes started from such a folder (browser stand-ins a case stopped by its time-out left
+// running, which later cases would take for running browsers). Only in the private test prefix.
+void endLeftTestProcesses();
+
 std::wstring tempPath();                 // GetTempPathW without the trailing backslash
 std::wstring localAppDataPath();         // the known folder LocalAppData
 void makeDirectories(const std::wstring& path);  // every missing folder of a path
