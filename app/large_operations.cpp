@@ -77,11 +77,12 @@ std::unique_ptr<RecycleReport> recycleFailure(HWND window) {
     return report;
 }
 
+// Out of memory even for the failure report: a bare WM_APP+5 still ends the operation, with its own failure.
 void postSearchFailure(HWND window) {
     try {
         postCompletion(WM_APP_LARGE_SEARCH_DONE, searchFailure(window));
     } catch (...) {
-        // Out of memory even for the failure report: nothing more can be done from here.
+        postCompletionRecord(WM_APP_WORKER_ERROR, 0);
     }
 }
 
@@ -89,6 +90,7 @@ void postRecycleFailure(HWND window) {
     try {
         postCompletion(WM_APP_LARGE_RECYCLE_DONE, recycleFailure(window));
     } catch (...) {
+        postCompletionRecord(WM_APP_WORKER_ERROR, 0);
     }
 }
 

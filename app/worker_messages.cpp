@@ -170,7 +170,14 @@ void onWorkerError(LPARAM record) {
     if (!failure) {
         // A worker that had no memory left for its failure record, or whose report could not be posted,
         // sends none; its thread has ended, so the operation still ends here, as its failed worker's would.
-        if (busy) endOperationWithoutReport();
+        if (!busy) return;
+        if (operationPhase == PhaseCleaning) {
+            // The clean-up ran, and nothing says what it deleted: the analysis is stale, as after its report.
+            analysisPresent = false;
+            scanReport = ScanReport{};
+            driveList = listDrives();
+        }
+        endOperationWithoutReport();
         return;
     }
     finishWithError(failure->text, failure->cleaned ? &*failure->cleaned : nullptr);

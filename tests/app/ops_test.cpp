@@ -390,8 +390,11 @@ TEST_F(HandlerTest, AMoveThatTookAnotherFileNamesIt) {
     EXPECT_EQ(jsonGetString(records[0], "detail", ""), encodeUtf8(detail::movedInsteadLines({taken})));
 }
 
+std::thread threadThatDoesNothing(std::function<void()>) { return std::thread([] {}); }
+
 // A throwing engine call whose failure text cannot be allocated either: the worker ends without taking the
-// process with it (an exception leaving a thread's body ends the program), and the operation still ends.
+// process with it (an exception leaving a thread's body ends the program), and the operation its window
+// started still ends, with its own failure.
 TEST_F(HandlerTest, WorkerFailureWithoutMemoryForItsTextStillEndsTheOperation) {
     const ProgressCallback outOfMemory = [](const std::wstring&, uint64_t, uint64_t) {
         test::allocationsFail = true;
@@ -399,20 +402,41 @@ TEST_F(HandlerTest, WorkerFailureWithoutMemoryForItsTextStillEndsTheOperation) {
     };
     test::UserTempFolder folder;
     folder.agedFile(L"old.tmp", "old");
-    for (bool clean : {false, true}) {
-        SCOPED_TRACE(clean);
+    const large::LargeSearchOptions options{folder.path(), 1, 10};
+    const struct {
+        const char* name;
+        std::function<void()> start;
+        std::function<void(CleanRequest)> worker;
+        const wchar_t* status;
+        bool analysisStays;
+        std::vector<int> answers;  // the clean-up's confirmation
+    } cases[] = {
+        {"scan", [] { onCommand(120); }, [&](CleanRequest) { runScanWorkerWith(outOfMemory); },
+         L"Не удалось завершить анализ.", true, {}},
+        {"clean-up", [] { onCommand(121); },
+         [&](CleanRequest request) { runCleanWorkerWith(std::move(request), outOfMemory); }, CleanFailedPhrase, false,
+         {IDYES}},
+        {"large search", [&] { startLargeSearch(nullptr, options); },
+         [&](CleanRequest) { runLargeSearchWorker(nullptr, options, outOfMemory); }, L"Не удалось завершить поиск.",
+         true, {}},
+    };
+    const WorkerThreadMaker usual = makeWorkerThread;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         test::OpsWindow ops;
         std::atomic<bool> cancel{false};
         CleanRequest request{scanFolder(folder.location, cancel), {true, false, false}, false, AppSettings{}};
         std::erase_if(request.report.entries, [&](const FileEntry& e) { return e.path.find(folder.path()) != 0; });
         ASSERT_EQ(request.report.entries.size(), 1u);
+        analysisPresent = true;
+        ops.answers = c.answers;
+        makeWorkerThread = threadThatDoesNothing;  // the operation is started; its worker runs here
+        c.start();
+        makeWorkerThread = usual;
+        ASSERT_TRUE(busy);
         bool escaped = false;
         try {
-            if (clean) {
-                runCleanWorkerWith(std::move(request), outOfMemory);
-            } else {
-                runScanWorkerWith(outOfMemory);
-            }
+            c.worker(std::move(request));
         } catch (...) {
             escaped = true;
         }
@@ -422,11 +446,9 @@ TEST_F(HandlerTest, WorkerFailureWithoutMemoryForItsTextStillEndsTheOperation) {
         MSG posted{};
         ASSERT_TRUE(PeekMessageW(&posted, ops.window, WM_APP_WORKER_ERROR, WM_APP_WORKER_ERROR, PM_NOREMOVE));
         EXPECT_EQ(posted.lParam, 0);
-        busy = true;
-        operationPhase = clean ? PhaseCleaning : PhaseScanning;
-        ops.pumpUntil([] { return !busy; }, 2000);
-        EXPECT_FALSE(busy);
-        EXPECT_EQ(statusText, clean ? std::wstring(CleanFailedPhrase) : std::wstring(L"Не удалось завершить анализ."));
+        EXPECT_TRUE(ops.pumpUntil([] { return !busy; }, 2000));
+        EXPECT_EQ(statusText, c.status);
+        EXPECT_EQ(analysisPresent, c.analysisStays) << "a clean-up that ran leaves its analysis stale";
     }
 }
 
@@ -648,7 +670,8 @@ BOOL WINAPI refuseAsAFullQueue(HWND, UINT, WPARAM, LPARAM) {
 }
 
 // The worker's report is refused until its budget runs out and dropped: the operation still ends, with the
-// failure of its kind, and an exit asked for meanwhile goes on instead of waiting for good.
+// failure of its kind, and an exit asked for meanwhile goes on instead of waiting for good. A clean-up that
+// ran leaves its analysis stale, whatever became of its report.
 TEST_F(HandlerTest, AReportThatCannotBePostedStillEndsTheOperationAndTheExit) {
     test::TempFolder folder;
     test::writeFile(folder / L"big.bin", std::string(4096, 'x'));
@@ -657,16 +680,22 @@ TEST_F(HandlerTest, AReportThatCannotBePostedStillEndsTheOperationAndTheExit) {
         std::function<void()> start;
         const char* kind;
         const wchar_t* status;
+        bool analysisStays;
+        std::vector<int> answers;  // the clean-up's confirmation
     } cases[] = {
-        {"scan", [] { onCommand(120); }, "message", L"Не удалось завершить анализ."},
+        {"scan", [] { onCommand(120); }, "message", L"Не удалось завершить анализ.", true, {}},
+        {"clean-up", [] { onCommand(121); }, "message", CleanFailedPhrase, false, {IDYES}},
         {"large search", [&] { startLargeSearch(nullptr, large::LargeSearchOptions{folder.path(), 1024, 10}); },
-         "large_search", L"Не удалось завершить поиск."},
+         "large_search", L"Не удалось завершить поиск.", true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (bool exiting : {false, true}) {
             SCOPED_TRACE(exiting ? "exit asked for" : "no exit");
             test::OpsWindow ops;
+            analysisPresent = true;
+            cleanSelection = {false, false, false};  // the clean-up runs over nothing
+            ops.answers = c.answers;
             const size_t before = test::readHistoryLines().size();
             completionPostCall = refuseAsAFullQueue;
             completionPostBudgetMs = 100;
@@ -684,6 +713,7 @@ TEST_F(HandlerTest, AReportThatCannotBePostedStillEndsTheOperationAndTheExit) {
             EXPECT_FALSE(workerThread.joinable());
             EXPECT_EQ(statusText, c.status);
             EXPECT_EQ(ops.exitContinuations, exiting ? 1 : 0);
+            EXPECT_EQ(analysisPresent, c.analysisStays);
             const std::vector<JsonValue> records = test::historyObjectsAfter(before);
             ASSERT_EQ(records.size(), 1u);
             EXPECT_EQ(jsonGetString(records[0], "kind", ""), c.kind);
