@@ -516,37 +516,6 @@ TEST_F(HandlerTest, WorkerThatCannotStartLeavesTheWindowIdleWithItsFailureText) 
 
 bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// A Cancel raises the flag for the operation it stops and nothing lowers it until the next start: what is
-// started after a cancelled operation runs to its end.
-TEST_F(HandlerTest, AStartAfterACancelledOperationRunsToItsEnd) {
-    test::UserTempFolder folder;
-    for (bool clean : {false, true}) {
-        SCOPED_TRACE(clean ? "clean-up" : "scan");
-        folder.agedFile(L"old.tmp", "0123456789");
-        test::OpsWindow ops;
-        std::atomic<bool> cancel{false};
-        scanReport = scanFolder(folder.location, cancel);
-        std::erase_if(scanReport.entries, [&](const FileEntry& e) { return e.path.find(folder.path()) != 0; });
-        ASSERT_EQ(scanReport.entries.size(), 1u);
-        analysisPresent = true;
-        cleanSelection = {true, false, false};
-        ops.answers = {IDYES};  // the clean-up's confirmation
-        cancelRequested = true;  // as the Cancel of the operation before left it
-        const size_t before = test::readHistoryLines().size();
-
-        onCommand(clean ? 121 : 120);
-        ASSERT_TRUE(busy);
-        ASSERT_TRUE(ops.pumpUntil([] { return !busy; }, 30000));
-
-        const std::vector<JsonValue> records = test::historyObjectsAfter(before);
-        ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(jsonGetString(records[0], "kind", ""), clean ? "cleanup" : "scan");
-        EXPECT_FALSE(jsonGetBool(records[0], "cancelled", true)) << "ended cancelled at once";
-        EXPECT_FALSE(lastCancelled);
-        EXPECT_EQ(exists(folder / L"old.tmp"), !clean) << testing::PrintToString(lastResultText);
-    }
-}
-
 DWORD workerErrorMode = 0;
 std::thread threadThatKeepsItsErrorMode(std::function<void()> body) {
     return std::thread([body = std::move(body)] {
@@ -555,33 +524,51 @@ std::thread threadThatKeepsItsErrorMode(std::function<void()> body) {
     });
 }
 
-// Every worker thread, whichever window started it, fails a call on a drive without its medium instead of
+// Every starter, whichever window it serves, enters the operation the one way. A Cancel raises the flag for
+// the operation it stops and nothing lowers it until the next start: what is started after a cancelled
+// operation runs to its end. And its worker thread fails a call on a drive without its medium instead of
 // raising the system's "no disk" box, which nobody would answer from there.
-TEST_F(HandlerTest, EveryWorkerThreadFailsCriticalErrorsInsteadOfShowingABox) {
-    test::TempFolder folder;
+TEST_F(HandlerTest, EveryStartAfterACancelRunsToItsEndWithoutCriticalErrorBoxes) {
+    test::UserTempFolder folder;
     test::writeFile(folder / L"big.bin", std::string(4096, 'x'));
     const struct {
         const char* name;
         std::function<void()> start;
+        const char* kind;
     } starters[] = {
-        {"scan", [] { onCommand(120); }},
-        {"clean-up", [] { onCommand(121); }},
-        {"large search", [&] { startLargeSearch(nullptr, large::LargeSearchOptions{folder.path(), 1024, 10}); }},
-        {"move to the bin", [] { recycleLarge(nullptr, large::LargeSearchResult{}, {}); }},
+        {"scan", [] { onCommand(120); }, "scan"},
+        {"clean-up", [] { onCommand(121); }, "cleanup"},
+        {"large search", [&] { startLargeSearch(nullptr, large::LargeSearchOptions{folder.path(), 1024, 10}); },
+         "large_search"},
+        {"move to the bin", [] { recycleLarge(nullptr, large::LargeSearchResult{}, {}); }, "recycle"},
     };
     const WorkerThreadMaker usual = makeWorkerThread;
     for (const auto& starter : starters) {
         SCOPED_TRACE(starter.name);
+        folder.agedFile(L"old.tmp", "0123456789");
         test::OpsWindow ops;
+        std::atomic<bool> cancel{false};
+        scanReport = scanFolder(folder.location, cancel);
+        std::erase_if(scanReport.entries, [&](const FileEntry& e) { return e.path.find(folder.path()) != 0; });
+        ASSERT_EQ(scanReport.entries.size(), 1u);
         analysisPresent = true;
-        cleanSelection = {false, false, false};
-        ops.answers = {IDYES};
+        cleanSelection = {true, false, false};
+        ops.answers = {IDYES};   // the clean-up's confirmation
+        cancelRequested = true;  // as the Cancel of the operation before left it
+        const size_t before = test::readHistoryLines().size();
         workerErrorMode = 0;
         makeWorkerThread = threadThatKeepsItsErrorMode;
         starter.start();
         makeWorkerThread = usual;
         ASSERT_TRUE(busy);
         ASSERT_TRUE(ops.pumpUntil([] { return !busy; }, 30000));
+
+        const std::vector<JsonValue> records = test::historyObjectsAfter(before);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(jsonGetString(records[0], "kind", ""), starter.kind);
+        EXPECT_FALSE(jsonGetBool(records[0], "cancelled", true)) << "ended cancelled at once";
+        EXPECT_EQ(exists(folder / L"old.tmp"), starter.kind != std::string("cleanup"))
+            << testing::PrintToString(lastResultText);
         EXPECT_EQ(workerErrorMode & SEM_FAILCRITICALERRORS, static_cast<DWORD>(SEM_FAILCRITICALERRORS));
         EXPECT_EQ(workerErrorMode & SEM_NOOPENFILEERRORBOX, static_cast<DWORD>(SEM_NOOPENFILEERRORBOX));
     }
