@@ -67,6 +67,14 @@ struct CountedRecord {
     ~CountedRecord() { --alive; }
 };
 
+// What the scan finds in the test's own folder of the temporary location (the rest of it is not the test's).
+ScanReport scanOfFolder(const test::UserTempFolder& folder) {
+    std::atomic<bool> cancel{false};
+    ScanReport report = scanFolder(folder.location, cancel);
+    std::erase_if(report.entries, [&](const FileEntry& e) { return e.path.find(folder.path()) != 0; });
+    return report;
+}
+
 TEST(ProgressPosts, OnePostPer80MsPerThreadButTheFinalReportAlways) {
     test::OpsWindow ops;
     // A fresh thread starts with its own tick: its first report always goes out.
@@ -236,10 +244,7 @@ TEST_F(HandlerTest, WorkerExceptionBecomesTheFixedPhraseAndKeepsTheAnalysis) {
         busy = true;
         const size_t before = test::readHistoryLines().size();
         if (c.clean) {
-            std::atomic<bool> cancel{false};
-            CleanRequest request{scanFolder(folder.location, cancel), {true, false, false}, false, AppSettings{}};
-            std::erase_if(request.report.entries,
-                          [&](const FileEntry& e) { return e.path.find(folder.path()) != 0; });
+            CleanRequest request{scanOfFolder(folder), {true, false, false}, false, AppSettings{}};
             ASSERT_EQ(request.report.entries.size(), 1u);
             runCleanWorkerWith(std::move(request), throwing);
         } else {
@@ -269,9 +274,7 @@ TEST_F(HandlerTest, ACleanUpFailingMidwayReportsWhatItDeleted) {
     test::OpsWindow ops;
     analysisPresent = true;
     busy = true;
-    std::atomic<bool> cancel{false};
-    CleanRequest request{scanFolder(folder.location, cancel), {true, false, false}, false, AppSettings{}};
-    std::erase_if(request.report.entries, [&](const FileEntry& e) { return e.path.find(folder.path()) != 0; });
+    CleanRequest request{scanOfFolder(folder), {true, false, false}, false, AppSettings{}};
     ASSERT_EQ(request.report.entries.size(), 3u);
     int calls = 0;
     runCleanWorkerWith(std::move(request), [&](const std::wstring&, uint64_t, uint64_t) {
@@ -341,11 +344,9 @@ TEST_F(HandlerTest, TheLockedFileSettingReachesTheCleanUpWorker) {
     test::OpsWindow ops;
     for (bool skipLocked : {false, true}) {
         SCOPED_TRACE(skipLocked);
-        std::atomic<bool> cancel{false};
         AppSettings settings;
         settings.skip_locked = skipLocked;
-        CleanRequest request{scanFolder(folder.location, cancel), {true, false, false}, false, settings};
-        std::erase_if(request.report.entries, [&](const FileEntry& e) { return e.path.find(folder.path()) != 0; });
+        CleanRequest request{scanOfFolder(folder), {true, false, false}, false, settings};
         ASSERT_EQ(request.report.entries.size(), 1u);
         HANDLE holder = CreateFileW((folder / L"held.tmp").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, 0, nullptr);
@@ -424,9 +425,7 @@ TEST_F(HandlerTest, WorkerFailureWithoutMemoryForItsTextStillEndsTheOperation) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::OpsWindow ops;
-        std::atomic<bool> cancel{false};
-        CleanRequest request{scanFolder(folder.location, cancel), {true, false, false}, false, AppSettings{}};
-        std::erase_if(request.report.entries, [&](const FileEntry& e) { return e.path.find(folder.path()) != 0; });
+        CleanRequest request{scanOfFolder(folder), {true, false, false}, false, AppSettings{}};
         ASSERT_EQ(request.report.entries.size(), 1u);
         analysisPresent = true;
         ops.answers = c.answers;
@@ -547,9 +546,7 @@ TEST_F(HandlerTest, EveryStartAfterACancelRunsToItsEndWithoutCriticalErrorBoxes)
         SCOPED_TRACE(starter.name);
         folder.agedFile(L"old.tmp", "0123456789");
         test::OpsWindow ops;
-        std::atomic<bool> cancel{false};
-        scanReport = scanFolder(folder.location, cancel);
-        std::erase_if(scanReport.entries, [&](const FileEntry& e) { return e.path.find(folder.path()) != 0; });
+        scanReport = scanOfFolder(folder);
         ASSERT_EQ(scanReport.entries.size(), 1u);
         analysisPresent = true;
         cleanSelection = {true, false, false};
@@ -624,9 +621,7 @@ TEST_F(HandlerTest, TheBrowserWaitEndsWhenTheBrowsersAreGoneOrTheUserCancels) {
         SCOPED_TRACE(c.name);
         folder.agedFile(L"old.tmp", "old");
         test::OpsWindow ops;
-        std::atomic<bool> cancel{false};
-        CleanRequest request{scanFolder(folder.location, cancel), {true, false, false}, true, AppSettings{}};
-        std::erase_if(request.report.entries, [&](const FileEntry& e) { return e.path.find(folder.path()) != 0; });
+        CleanRequest request{scanOfFolder(folder), {true, false, false}, true, AppSettings{}};
         ASSERT_EQ(request.report.entries.size(), 1u);
         waitLog.clear();
         pollsWithBrowsers = c.pollsWithBrowsers;
@@ -730,9 +725,7 @@ TEST_F(HandlerTest, CleanAsksOnlyTheDueQuestionsAndANoStartsNothing) {
         folder.agedFile(L"old.tmp", "0123456789");
         test::OpsWindow ops;
         ShowWindow(ops.window, SW_SHOWNORMAL);
-        std::atomic<bool> cancel{false};
-        scanReport = scanFolder(folder.location, cancel);
-        std::erase_if(scanReport.entries, [&](const FileEntry& e) { return e.path.find(folder.path()) != 0; });
+        scanReport = scanOfFolder(folder);
         ASSERT_EQ(scanReport.entries.size(), 1u);
         scanReport.recycleBinItems = c.binItems;
         scanReport.recycleBinBytes = c.binItems * 100;  // never the real bin's: the engine would not empty it
