@@ -190,7 +190,10 @@ void removeLeftTempFolders(const std::wstring& parent) {
     HANDLE find = FindFirstFileW((longPath(parent) + L"\\" + TempFolderPrefix + L"*").c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return;
     do {
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !makerRuns(data.cFileName)) left.push_back(data.cFileName);
+        // A link of that name (Wine shows a Unix link to a folder as a reparse point) was never made by a test.
+        const bool folder = (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
+                            FILE_ATTRIBUTE_DIRECTORY;
+        if (folder && !makerRuns(data.cFileName)) left.push_back(data.cFileName);
     } while (FindNextFileW(find, &data));
     FindClose(find);
     for (const std::wstring& name : left) removeTree(parent + L"\\" + name);
