@@ -47,7 +47,7 @@ struct BrowserLayout {
 
     BrowserLayout() {
         if (!inPrivateTestPrefix()) return;
-        for (const wchar_t* own : {L"\\Google", L"\\Microsoft\\Edge", L"\\Mozilla"}) removeTree(appData + own);
+        for (const wchar_t* own : {L"\\Google", L"\\Microsoft\\Edge", L"\\Mozilla"}) removeLeftTree(appData + own);
     }
     BrowserLayout(const BrowserLayout&) = delete;
     BrowserLayout& operator=(const BrowserLayout&) = delete;

@@ -177,6 +177,37 @@ void removeTree(const std::wstring& path) {
 
 namespace {
 
+// Whether anything in the tree is a link, or cannot be shown not to be one. Wine shows a Unix link to a
+// folder as a reparse point, but a link to a file as a plain file whose final path is its target's; deleting
+// that file deletes the target.
+bool holdsALink(const std::wstring& path) {
+    const std::wstring lp = longPath(path);
+    const DWORD attributes = GetFileAttributesW(lp.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        WIN32_FIND_DATAW data{};
+        HANDLE find = FindFirstFileExW((lp + L"\\*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+        if (find == INVALID_HANDLE_VALUE) return false;
+        bool link = false;
+        do {
+            const std::wstring name = data.cFileName;
+            if (name != L"." && name != L"..") link = holdsALink(path + L"\\" + name);
+        } while (!link && FindNextFileW(find, &data));
+        FindClose(find);
+        return link;
+    }
+    const HandleHolder file(CreateFileW(lp.c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file.valid()) return true;
+    std::wstring final(32768, L'\0');
+    const DWORD n = GetFinalPathNameByHandleW(file.get(), final.data(), static_cast<DWORD>(final.size()), 0);
+    if (n == 0 || n >= final.size()) return true;
+    final.resize(n);
+    return CompareStringOrdinal(final.c_str(), -1, lp.c_str(), -1, TRUE) != CSTR_EQUAL;
+}
+
 void removeLeftTempFolders(const std::wstring& parent) {
     // Only on the prefix's own drive: a folder linked in as another drive may be shared with another prefix,
     // whose processes this one cannot see.
@@ -196,10 +227,14 @@ void removeLeftTempFolders(const std::wstring& parent) {
         if (folder && !makerRuns(data.cFileName)) left.push_back(data.cFileName);
     } while (FindNextFileW(find, &data));
     FindClose(find);
-    for (const std::wstring& name : left) removeTree(parent + L"\\" + name);
+    for (const std::wstring& name : left) removeLeftTree(parent + L"\\" + name);
 }
 
 }  // namespace
+
+void removeLeftTree(const std::wstring& path) {
+    if (!holdsALink(path)) removeTree(path);
+}
 
 bool inLeftTempFolder(const std::wstring& path) {
     const std::size_t start = path.find(std::wstring(L"\\") + TempFolderPrefix);

@@ -50,6 +50,9 @@ private:
     std::wstring path_;
 };
 
+// Removes a tree that a case stopped by its time-out left, unless something in it is a link (Wine shows a
+// Unix link to a file as a plain file, and deleting it deletes its target): such a tree stays as it is.
+void removeLeftTree(const std::wstring& path);
 // True when the path lies in a TempFolder made by a test process that no longer runs.
 bool inLeftTempFolder(const std::wstring& path);
 // Ends the processes started from such a folder (browser stand-ins a case stopped by its time-out left
@@ -86,7 +89,8 @@ namespace pm::test {
 std::wstring linkFixturesPath();
 // A private copy of the same fixtures for one test that tries to delete or move through a link, so that a
 // broken check damages that copy alone: "delete-root-or-file", "delete-moved", "delete-below-root",
-// "recycle-folder-link" (the runner copies them afresh on every start). Empty when absent.
+// "recycle-folder-link", "left-tree" (the runner copies them afresh on every start; "left-tree" also holds
+// "left", a folder with "plain.bin" and "file-link", a link to "outside\file.bin"). Empty when absent.
 std::wstring privateLinkFixturesPath(const std::wstring& set);
 
 // C:\pelmirt-fixtures\case-only, laid out by the test runner from the Unix side: two empty folders "Sub" and
