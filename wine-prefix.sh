@@ -68,7 +68,11 @@ lay_out_fixtures() {
   local private="$WINEPREFIX/drive_c/pelmirt-fixtures/private" set
   rm -rf "$private"
   mkdir -p "$private"
-  for set in delete-root-or-file delete-moved delete-below-root recycle-folder-link; do cp -a "$links" "$private/$set"; done
+  for set in delete-root-or-file delete-moved delete-below-root recycle-folder-link left-tree; do cp -a "$links" "$private/$set"; done
+  # For the clean-up of trees a stopped case left: a folder whose only link is one to a file outside it.
+  mkdir -p "$private/left-tree/left"
+  printf 'plain' > "$private/left-tree/left/plain.bin"
+  ln -s ../outside/file.bin "$private/left-tree/left/file-link"
   # Two folders whose names differ only in case, as a folder with per-directory case sensitivity or one made
   # from a Linux side holds them. Only the Unix side can make the pair: under Wine 8 a Windows program's
   # CreateDirectoryW of "sub" beside "Sub" answers 183, and a folder of the pair moved away cannot come back

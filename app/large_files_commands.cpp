@@ -66,21 +66,6 @@ std::wstring controlText(HWND window, int id) {
     return text;
 }
 
-// The shell's state when this window starts its operation.
-void markBusy(HWND window, int phase, uint64_t total, const wchar_t* status) {
-    joinWorker();
-    cancelRequested.store(false);
-    busy = true;
-    operationPhase = phase;
-    progressDone = 0;
-    progressTotal = total;
-    shownProgress = 0.0f;
-    operationOwner = window;
-    statusText = status;
-    layoutMainControls();
-    updateLargeFilesControlsIfReady(window);
-}
-
 bool mayStart(HWND window) {
     return largeFilesData(window) != nullptr && largeFilesIdle() && ui::modalDepth == 0;
 }
@@ -108,7 +93,6 @@ void onLargeSearchCommand(HWND window) {
         ui::messageBox(ChooseFolderWarning, MB_ICONWARNING, window);
         return;
     }
-    markBusy(window, PhaseSearchingLarge, 0, L"Поиск файлов…");
     // The folder goes as typed: the engine's path rules decide what may be searched.
     startLargeSearch(window, large::LargeSearchOptions{folder, *minimumMb << 20, detail::largeSearchLimit});
 }
@@ -131,7 +115,6 @@ void onLargeRecycleCommand(HWND window) {
     data = largeFilesData(window);
     if (!data) return;
     large::LargeSearchResult copy = data->result;
-    markBusy(window, PhaseRecyclingLarge, indices.size(), L"Перемещение в корзину…");
     recycleLarge(window, std::move(copy), std::move(indices));
 }
 

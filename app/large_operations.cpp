@@ -77,11 +77,12 @@ std::unique_ptr<RecycleReport> recycleFailure(HWND window) {
     return report;
 }
 
+// Out of memory even for the failure report: a bare WM_APP+5 still ends the operation, with its own failure.
 void postSearchFailure(HWND window) {
     try {
         postCompletion(WM_APP_LARGE_SEARCH_DONE, searchFailure(window));
     } catch (...) {
-        // Out of memory even for the failure report: nothing more can be done from here.
+        postCompletionRecord(WM_APP_WORKER_ERROR, 0);
     }
 }
 
@@ -89,6 +90,7 @@ void postRecycleFailure(HWND window) {
     try {
         postCompletion(WM_APP_LARGE_RECYCLE_DONE, recycleFailure(window));
     } catch (...) {
+        postCompletionRecord(WM_APP_WORKER_ERROR, 0);
     }
 }
 
@@ -157,25 +159,28 @@ void runRecycleWorker(HWND window, const large::LargeSearchResult& result, const
 }
 
 void startLargeSearch(HWND window, large::LargeSearchOptions options) {
-    try {
-        workerThread = makeWorkerThread([window, options = std::move(options)] {
-            runLargeSearchWorker(window, options, postProgress);
-        });
-    } catch (...) {
-        // No thread (or no memory for its copy): the search ends here, on the UI thread, the way a failed
-        // worker ends it; posting to our own queue could fail and leave the shell busy.
-        onLargeSearchDone(reinterpret_cast<LPARAM>(searchFailure(window).release()));
-    }
+    OperationStart start;
+    start.phase = PhaseSearchingLarge;
+    start.owner = window;
+    start.status = L"Поиск файлов…";
+    // Without a thread (or memory for its copy), or without its report, the search ends on the UI thread the
+    // way a failed worker ends it; posting to our own queue could fail and leave the shell busy.
+    start.endAsFailed = [window] { onLargeSearchDone(reinterpret_cast<LPARAM>(searchFailure(window).release())); };
+    startOperation(std::move(start), [window, options = std::move(options)] {
+        runLargeSearchWorker(window, options, postProgress);
+    });
 }
 
 void recycleLarge(HWND window, large::LargeSearchResult result, std::vector<uint64_t> indices) {
-    try {
-        workerThread = makeWorkerThread([window, result = std::move(result), indices = std::move(indices)] {
-            runRecycleWorker(window, result, indices, postProgress);
-        });
-    } catch (...) {
-        onLargeRecycleDone(reinterpret_cast<LPARAM>(recycleFailure(window).release()));
-    }
+    OperationStart start;
+    start.phase = PhaseRecyclingLarge;
+    start.owner = window;
+    start.total = indices.size();
+    start.status = L"Перемещение в корзину…";
+    start.endAsFailed = [window] { onLargeRecycleDone(reinterpret_cast<LPARAM>(recycleFailure(window).release())); };
+    startOperation(std::move(start), [window, result = std::move(result), indices = std::move(indices)] {
+        runRecycleWorker(window, result, indices, postProgress);
+    });
 }
 
 void onLargeSearchDone(LPARAM record) {

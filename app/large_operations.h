@@ -29,7 +29,7 @@ struct RecycleReport {
     std::vector<large::RecycleOutcome> outcomes;
 };
 
-// Start the worker; the caller has already set the shell busy for the window.
+// Enter the busy state for the window (startOperation) and start the worker.
 void startLargeSearch(HWND window, large::LargeSearchOptions options);
 void recycleLarge(HWND window, large::LargeSearchResult result, std::vector<uint64_t> indices);
 

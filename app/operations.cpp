@@ -1,6 +1,7 @@
 #include "app/operations.h"
 
 #include "app/format_bytes.h"
+#include "app/large_files_window.h"
 #include "app/main_layout.h"
 #include "app/operations_internal.h"
 #include "app/shell_globals.h"
@@ -34,26 +35,24 @@ constexpr wchar_t CleanFailedText[] =
 
 bool idleAndFree() { return !busy && !exitAfterOperation && !ui::exitPending; }
 
-// Puts the shell into the running state of the phase and starts the body on the worker slot. When no
-// thread can be made the operation ends at once, as a worker failure would end it, so that the shell is
-// idle again.
-template <class Body>
-void launchWorker(int phase, const wchar_t* progress, const wchar_t* failureText, Body body) {
-    joinWorker();
-    cancelRequested = false;
-    busy = true;
-    operationPhase = phase;
-    progressTotal = 0;
-    progressDone = 0;
-    shownProgress = 0.0f;
-    progressText = progress;
-    layoutMainControls();
-    try {
-        workerThread = makeWorkerThread(std::function<void()>(std::move(body)));
-    } catch (...) {  // no thread, or no memory for it
+// Every worker thread's mode: a card pulled or a drive emptied while the worker reads it fails the call instead
+// of raising the system's "no disk" box from a thread the user never sees (the drive list does the same around
+// its own calls).
+constexpr UINT WorkerErrorMode = SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX;
+
+// How the running operation ends when its worker never reports; kept from its start until it is joined.
+std::function<void()> operationFailureEnding;
+
+// The main window's operations: when no thread can be made they end at once, as a worker failure would.
+void launchWorker(int phase, const wchar_t* progress, const wchar_t* failureText, std::function<void()> body) {
+    OperationStart start;
+    start.phase = phase;
+    start.progress = progress;
+    start.endAsFailed = [failureText] {
         progressText.clear();
         finishWithError(failureText);
-    }
+    };
+    startOperation(std::move(start), std::move(body));
 }
 
 bool ask(const std::wstring& text, const wchar_t* caption) {
@@ -76,12 +75,49 @@ std::thread startThread(std::function<void()> body) { return std::thread(std::mo
 }  // namespace
 
 WorkerThreadMaker makeWorkerThread = startThread;
+BrowserWaitCalls browserWaitCalls{requestBrowserClose, runningBrowserNames, Sleep};
+
+void startOperation(OperationStart start, std::function<void()> body) {
+    joinWorker();
+    cancelRequested = false;  // cleared here only: a Cancel of the last operation never reaches this one
+    busy = true;
+    operationPhase = start.phase;
+    operationOwner = start.owner;
+    progressTotal = start.total;
+    progressDone = 0;
+    shownProgress = 0.0f;
+    if (start.progress) progressText = start.progress;
+    if (start.status) statusText = start.status;
+    operationFailureEnding = std::move(start.endAsFailed);
+    layoutMainControls();
+    if (start.owner) updateLargeFilesControlsIfReady(start.owner);
+    try {
+        workerThread = makeWorkerThread([body = std::move(body)] {
+            SetThreadErrorMode(WorkerErrorMode, nullptr);
+            body();
+        });
+    } catch (...) {  // no thread, or no memory for it
+        endOperationWithoutReport();
+    }
+}
+
+void endOperationWithoutReport() {
+    // Taken out first: the ending joins the worker, which drops the stored one.
+    const std::function<void()> ending = std::move(operationFailureEnding);
+    operationFailureEnding = nullptr;
+    if (ending) {
+        ending();
+    } else {
+        finishWithError(operationFailureText());
+    }
+}
 
 void joinWorker() {
     if (workerThread.joinable()) workerThread.join();
     busy = false;
     operationPhase = PhaseIdle;
     operationOwner = nullptr;
+    operationFailureEnding = nullptr;
 }
 
 const wchar_t* operationFailureText() { return operationPhase == PhaseCleaning ? CleanFailedText : ScanFailedText; }
@@ -158,11 +194,11 @@ void runCleanWorkerWith(CleanRequest request, const ProgressCallback& progress) 
     std::unique_ptr<CleanResult> result;  // outlives the try: what was deleted before a failure is reported
     try {
         if (request.closeBrowsers) {
-            requestBrowserClose();
+            browserWaitCalls.requestClose();
             for (int poll = 0; poll < BrowserWaitPolls; ++poll) {
                 if (cancelRequested) break;
-                if (runningBrowserNames().empty()) break;
-                Sleep(BrowserWaitPollMs);
+                if (browserWaitCalls.runningNames().empty()) break;
+                browserWaitCalls.pause(BrowserWaitPollMs);
             }
         }
         result = std::make_unique<CleanResult>();

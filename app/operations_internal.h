@@ -4,9 +4,12 @@
 #include "app/operations.h"
 #include "engine/scan_types.h"
 
+#include <windows.h>
+
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace pm {
 
@@ -18,6 +21,15 @@ void runCleanWorkerWith(CleanRequest request, const ProgressCallback& progress);
 // without threads to spare does.
 using WorkerThreadMaker = std::thread (*)(std::function<void()> body);
 extern WorkerThreadMaker makeWorkerThread;
+
+// What the clean-up's wait for the browsers it asked to close calls: the engine's request and list, and the
+// pause between polls; tests count the polls through stand-ins.
+struct BrowserWaitCalls {
+    bool (*requestClose)();
+    std::vector<std::wstring> (*runningNames)();
+    void(WINAPI* pause)(DWORD milliseconds);
+};
+extern BrowserWaitCalls browserWaitCalls;
 
 // The first question of a clean-up and the Recycle Bin question, in the current language.
 std::wstring cleanConfirmationText();

@@ -168,9 +168,16 @@ void finishWithError(const std::wstring& text, const CleanResult* cleaned) {
 void onWorkerError(LPARAM record) {
     const std::unique_ptr<WorkerFailure> failure = take<WorkerFailure>(record);
     if (!failure) {
-        // Only a worker that had no memory left for its failure record posts none; its thread has ended,
-        // so the operation still ends here, with its fixed phrase.
-        if (busy) finishWithError(operationFailureText());
+        // A worker that had no memory left for its failure record, or whose report could not be posted,
+        // sends none; its thread has ended, so the operation still ends here, as its failed worker's would.
+        if (!busy) return;
+        if (operationPhase == PhaseCleaning) {
+            // The clean-up ran, and nothing says what it deleted: the analysis is stale, as after its report.
+            analysisPresent = false;
+            scanReport = ScanReport{};
+            driveList = listDrives();
+        }
+        endOperationWithoutReport();
         return;
     }
     finishWithError(failure->text, failure->cleaned ? &*failure->cleaned : nullptr);

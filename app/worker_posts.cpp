@@ -25,7 +25,9 @@ void postProgress(const std::wstring& label, std::uint64_t done, std::uint64_t t
     if (PostMessageW(ui::mainWindow, WM_APP_PROGRESS, 0, reinterpret_cast<LPARAM>(record.get()))) record.release();
 }
 
-bool postCompletionRecordWith(PostMessageFn post, UINT message, LPARAM record, DWORD budgetMs) {
+namespace {
+
+bool postWithin(PostMessageFn post, UINT message, LPARAM record, DWORD budgetMs) {
     const std::uint64_t start = GetTickCount64();
     for (;;) {
         if (post(ui::mainWindow, message, 0, record)) return true;
@@ -37,8 +39,23 @@ bool postCompletionRecordWith(PostMessageFn post, UINT message, LPARAM record, D
     }
 }
 
-bool postCompletionRecord(UINT message, LPARAM record, DWORD budgetMs) {
-    return postCompletionRecordWith(PostMessageW, message, record, budgetMs);
+}  // namespace
+
+bool postCompletionRecordWith(PostMessageFn post, UINT message, LPARAM record, DWORD budgetMs) {
+    if (postWithin(post, message, record, budgetMs)) return true;
+    // The report is lost, but the operation must still end, or the shell stays busy and an exit waits for
+    // it for good. A sent message does not count against the posted-message quota, and SendNotifyMessageW
+    // does not wait for the UI thread: a bare WM_APP+5 ends the operation as its failed worker would.
+    // (A window that is gone refuses this too; nothing is left to end then.)
+    SendNotifyMessageW(ui::mainWindow, WM_APP_WORKER_ERROR, 0, 0);
+    return false;
+}
+
+PostMessageFn completionPostCall = PostMessageW;
+DWORD completionPostBudgetMs = 5000;
+
+bool postCompletionRecord(UINT message, LPARAM record) {
+    return postCompletionRecordWith(completionPostCall, message, record, completionPostBudgetMs);
 }
 
 void postWorkerError(std::wstring* text, const CleanResult* reached) {

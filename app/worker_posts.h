@@ -35,15 +35,15 @@ struct WorkerFailure {
 // record (see postCompletion).
 void postWorkerError(std::wstring* text, const CleanResult* reached = nullptr);
 
-// Posts a completion message with its record. A full message queue is waited out for up to budgetMs
-// (the message would otherwise be lost and the shell left busy for good); a window that is gone is not.
-// True when posted; the handler then owns the record.
-bool postCompletionRecord(UINT message, LPARAM record, DWORD budgetMs = 5000);
+// Posts a completion message with its record. A full message queue is waited out for up to 5 s
+// (the message would otherwise be lost); a window that is gone is not. True when posted; the handler then
+// owns the record. When it is not, a bare WM_APP+5 is sent without waiting, so that the operation still ends.
+bool postCompletionRecord(UINT message, LPARAM record);
 
 // The typed form: the record is released to the handler when posted, destroyed here otherwise.
 template <class Record>
-bool postCompletion(UINT message, std::unique_ptr<Record> record, DWORD budgetMs = 5000) {
-    if (!postCompletionRecord(message, reinterpret_cast<LPARAM>(record.get()), budgetMs)) return false;
+bool postCompletion(UINT message, std::unique_ptr<Record> record) {
+    if (!postCompletionRecord(message, reinterpret_cast<LPARAM>(record.get()))) return false;
     record.release();
     return true;
 }

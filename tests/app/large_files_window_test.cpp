@@ -414,6 +414,13 @@ TEST_F(LargeFilesWindowTest, CancelAndCloseDuringTheSearch) {
         } else {
             EXPECT_TRUE(data_->result.cancelled);
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window_, CancelButtonId)));
+            // The flag the Cancel raised is lowered by the next start: that search runs to its end.
+            const size_t again = test::readHistoryLines().size();
+            command(SearchButtonId);
+            ASSERT_TRUE(busy);
+            expectOneSearchToItsEnd(again);
+            EXPECT_FALSE(data_->result.cancelled);
+            EXPECT_EQ(statusText, L"Поиск завершён");
         }
     }
 }

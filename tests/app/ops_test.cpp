@@ -7,10 +7,13 @@
 #include "app/worker_posts.h"
 #include "app/worker_posts_internal.h"
 #include "app/commands.h"
+#include "app/exit_and_tray.h"
+#include "app/exit_and_tray_internal.h"
 #include "app/large_files_internal.h"
 #include "app/large_operations.h"
 #include "services/history/history_writer.h"
 #include "services/history/text_codec.h"
+#include "engine/large/large_search.h"
 #include "engine/recycle_bin.h"
 #include "engine/scan.h"
 #include "services/i18n/translate.h"
@@ -63,6 +66,14 @@ struct CountedRecord {
     CountedRecord() { ++alive; }
     ~CountedRecord() { --alive; }
 };
+
+// What the scan finds in the test's own folder of the temporary location (the rest of it is not the test's).
+ScanReport scanOfFolder(const test::UserTempFolder& folder) {
+    std::atomic<bool> cancel{false};
+    ScanReport report = scanFolder(folder.location, cancel);
+    std::erase_if(report.entries, [&](const FileEntry& e) { return e.path.find(folder.path()) != 0; });
+    return report;
+}
 
 TEST(ProgressPosts, OnePostPer80MsPerThreadButTheFinalReportAlways) {
     test::OpsWindow ops;
@@ -193,7 +204,8 @@ TEST_F(HandlerTest, CleanDoneShowsItsBoxOnlyWhenTheWindowIsOnScreen) {
         auto* result = new CleanResult{2048, 2, 1, 1, 0, 0, 0, true, false};
         const size_t before = test::readHistoryLines().size();
         ASSERT_TRUE(PostMessageW(ops.window, WM_APP_CLEAN_DONE, 0, reinterpret_cast<LPARAM>(result)));
-        ops.pumpUntil([] { return !busy; }, 2000);
+        EXPECT_TRUE(ops.pumpUntil([] { return !busy; }, 2000)) << "the handler joins the worker";
+        EXPECT_EQ(operationPhase, PhaseIdle);
         ops.pumpUntil([&] { return ops.dialogCaptions.size() >= c.boxes; }, 2000);
         ops.pumpUntil([] { return false; }, 150);
 
@@ -232,10 +244,7 @@ TEST_F(HandlerTest, WorkerExceptionBecomesTheFixedPhraseAndKeepsTheAnalysis) {
         busy = true;
         const size_t before = test::readHistoryLines().size();
         if (c.clean) {
-            std::atomic<bool> cancel{false};
-            CleanRequest request{scanFolder(folder.location, cancel), {true, false, false}, false, AppSettings{}};
-            std::erase_if(request.report.entries,
-                          [&](const FileEntry& e) { return e.path.find(folder.path()) != 0; });
+            CleanRequest request{scanOfFolder(folder), {true, false, false}, false, AppSettings{}};
             ASSERT_EQ(request.report.entries.size(), 1u);
             runCleanWorkerWith(std::move(request), throwing);
         } else {
@@ -265,9 +274,7 @@ TEST_F(HandlerTest, ACleanUpFailingMidwayReportsWhatItDeleted) {
     test::OpsWindow ops;
     analysisPresent = true;
     busy = true;
-    std::atomic<bool> cancel{false};
-    CleanRequest request{scanFolder(folder.location, cancel), {true, false, false}, false, AppSettings{}};
-    std::erase_if(request.report.entries, [&](const FileEntry& e) { return e.path.find(folder.path()) != 0; });
+    CleanRequest request{scanOfFolder(folder), {true, false, false}, false, AppSettings{}};
     ASSERT_EQ(request.report.entries.size(), 3u);
     int calls = 0;
     runCleanWorkerWith(std::move(request), [&](const std::wstring&, uint64_t, uint64_t) {
@@ -337,11 +344,9 @@ TEST_F(HandlerTest, TheLockedFileSettingReachesTheCleanUpWorker) {
     test::OpsWindow ops;
     for (bool skipLocked : {false, true}) {
         SCOPED_TRACE(skipLocked);
-        std::atomic<bool> cancel{false};
         AppSettings settings;
         settings.skip_locked = skipLocked;
-        CleanRequest request{scanFolder(folder.location, cancel), {true, false, false}, false, settings};
-        std::erase_if(request.report.entries, [&](const FileEntry& e) { return e.path.find(folder.path()) != 0; });
+        CleanRequest request{scanOfFolder(folder), {true, false, false}, false, settings};
         ASSERT_EQ(request.report.entries.size(), 1u);
         HANDLE holder = CreateFileW((folder / L"held.tmp").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, 0, nullptr);
@@ -386,8 +391,11 @@ TEST_F(HandlerTest, AMoveThatTookAnotherFileNamesIt) {
     EXPECT_EQ(jsonGetString(records[0], "detail", ""), encodeUtf8(detail::movedInsteadLines({taken})));
 }
 
+std::thread threadThatDoesNothing(std::function<void()>) { return std::thread([] {}); }
+
 // A throwing engine call whose failure text cannot be allocated either: the worker ends without taking the
-// process with it (an exception leaving a thread's body ends the program), and the operation still ends.
+// process with it (an exception leaving a thread's body ends the program), and the operation its window
+// started still ends, with its own failure.
 TEST_F(HandlerTest, WorkerFailureWithoutMemoryForItsTextStillEndsTheOperation) {
     const ProgressCallback outOfMemory = [](const std::wstring&, uint64_t, uint64_t) {
         test::allocationsFail = true;
@@ -395,20 +403,39 @@ TEST_F(HandlerTest, WorkerFailureWithoutMemoryForItsTextStillEndsTheOperation) {
     };
     test::UserTempFolder folder;
     folder.agedFile(L"old.tmp", "old");
-    for (bool clean : {false, true}) {
-        SCOPED_TRACE(clean);
+    const large::LargeSearchOptions options{folder.path(), 1, 10};
+    const struct {
+        const char* name;
+        std::function<void()> start;
+        std::function<void(CleanRequest)> worker;
+        const wchar_t* status;
+        bool analysisStays;
+        std::vector<int> answers;  // the clean-up's confirmation
+    } cases[] = {
+        {"scan", [] { onCommand(120); }, [&](CleanRequest) { runScanWorkerWith(outOfMemory); },
+         L"Не удалось завершить анализ.", true, {}},
+        {"clean-up", [] { onCommand(121); },
+         [&](CleanRequest request) { runCleanWorkerWith(std::move(request), outOfMemory); }, CleanFailedPhrase, false,
+         {IDYES}},
+        {"large search", [&] { startLargeSearch(nullptr, options); },
+         [&](CleanRequest) { runLargeSearchWorker(nullptr, options, outOfMemory); }, L"Не удалось завершить поиск.",
+         true, {}},
+    };
+    const WorkerThreadMaker usual = makeWorkerThread;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         test::OpsWindow ops;
-        std::atomic<bool> cancel{false};
-        CleanRequest request{scanFolder(folder.location, cancel), {true, false, false}, false, AppSettings{}};
-        std::erase_if(request.report.entries, [&](const FileEntry& e) { return e.path.find(folder.path()) != 0; });
+        CleanRequest request{scanOfFolder(folder), {true, false, false}, false, AppSettings{}};
         ASSERT_EQ(request.report.entries.size(), 1u);
+        analysisPresent = true;
+        ops.answers = c.answers;
+        makeWorkerThread = threadThatDoesNothing;  // the operation is started; its worker runs here
+        c.start();
+        makeWorkerThread = usual;
+        ASSERT_TRUE(busy);
         bool escaped = false;
         try {
-            if (clean) {
-                runCleanWorkerWith(std::move(request), outOfMemory);
-            } else {
-                runScanWorkerWith(outOfMemory);
-            }
+            c.worker(std::move(request));
         } catch (...) {
             escaped = true;
         }
@@ -418,11 +445,9 @@ TEST_F(HandlerTest, WorkerFailureWithoutMemoryForItsTextStillEndsTheOperation) {
         MSG posted{};
         ASSERT_TRUE(PeekMessageW(&posted, ops.window, WM_APP_WORKER_ERROR, WM_APP_WORKER_ERROR, PM_NOREMOVE));
         EXPECT_EQ(posted.lParam, 0);
-        busy = true;
-        operationPhase = clean ? PhaseCleaning : PhaseScanning;
-        ops.pumpUntil([] { return !busy; }, 2000);
-        EXPECT_FALSE(busy);
-        EXPECT_EQ(statusText, clean ? std::wstring(CleanFailedPhrase) : std::wstring(L"Не удалось завершить анализ."));
+        EXPECT_TRUE(ops.pumpUntil([] { return !busy; }, 2000));
+        EXPECT_EQ(statusText, c.status);
+        EXPECT_EQ(analysisPresent, c.analysisStays) << "a clean-up that ran leaves its analysis stale";
     }
 }
 
@@ -488,6 +513,196 @@ TEST_F(HandlerTest, WorkerThatCannotStartLeavesTheWindowIdleWithItsFailureText) 
     }
 }
 
+bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+DWORD workerErrorMode = 0;
+std::thread threadThatKeepsItsErrorMode(std::function<void()> body) {
+    return std::thread([body = std::move(body)] {
+        body();
+        workerErrorMode = GetThreadErrorMode();
+    });
+}
+
+// Every starter, whichever window it serves, enters the operation the one way. A Cancel raises the flag for
+// the operation it stops and nothing lowers it until the next start: what is started after a cancelled
+// operation runs to its end. And its worker thread fails a call on a drive without its medium instead of
+// raising the system's "no disk" box, which nobody would answer from there.
+TEST_F(HandlerTest, EveryStartAfterACancelRunsToItsEndWithoutCriticalErrorBoxes) {
+    test::UserTempFolder folder;
+    test::writeFile(folder / L"big.bin", std::string(4096, 'x'));
+    const struct {
+        const char* name;
+        std::function<void()> start;
+        const char* kind;
+    } starters[] = {
+        {"scan", [] { onCommand(120); }, "scan"},
+        {"clean-up", [] { onCommand(121); }, "cleanup"},
+        {"large search", [&] { startLargeSearch(nullptr, large::LargeSearchOptions{folder.path(), 1024, 10}); },
+         "large_search"},
+        {"move to the bin", [] { recycleLarge(nullptr, large::LargeSearchResult{}, {}); }, "recycle"},
+    };
+    const WorkerThreadMaker usual = makeWorkerThread;
+    for (const auto& starter : starters) {
+        SCOPED_TRACE(starter.name);
+        folder.agedFile(L"old.tmp", "0123456789");
+        test::OpsWindow ops;
+        scanReport = scanOfFolder(folder);
+        ASSERT_EQ(scanReport.entries.size(), 1u);
+        analysisPresent = true;
+        cleanSelection = {true, false, false};
+        ops.answers = {IDYES};   // the clean-up's confirmation
+        cancelRequested = true;  // as the Cancel of the operation before left it
+        const size_t before = test::readHistoryLines().size();
+        workerErrorMode = 0;
+        makeWorkerThread = threadThatKeepsItsErrorMode;
+        starter.start();
+        makeWorkerThread = usual;
+        ASSERT_TRUE(busy);
+        ASSERT_TRUE(ops.pumpUntil([] { return !busy; }, 30000));
+
+        const std::vector<JsonValue> records = test::historyObjectsAfter(before);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(jsonGetString(records[0], "kind", ""), starter.kind);
+        EXPECT_FALSE(jsonGetBool(records[0], "cancelled", true)) << "ended cancelled at once";
+        EXPECT_EQ(exists(folder / L"old.tmp"), starter.kind != std::string("cleanup"))
+            << testing::PrintToString(lastResultText);
+        EXPECT_EQ(workerErrorMode & SEM_FAILCRITICALERRORS, static_cast<DWORD>(SEM_FAILCRITICALERRORS));
+        EXPECT_EQ(workerErrorMode & SEM_NOOPENFILEERRORBOX, static_cast<DWORD>(SEM_NOOPENFILEERRORBOX));
+    }
+}
+
+// The clean-up's wait for the browsers it asked to close, through stand-ins that log each call: it ends at
+// the first poll that finds them gone or that sees the cancel, and lasts 30 polls at most (3 s of pauses,
+// inside the 4 s the program keeps for a session's end).
+std::vector<std::string> waitLog;
+int pollsWithBrowsers = 0;  // polls that still find a browser
+int cancelAtPause = 0;      // the pause during which the user cancels; 0 never
+bool closeRequested() {
+    waitLog.push_back("close");
+    return true;
+}
+std::vector<std::wstring> browsersLeft() {
+    waitLog.push_back("poll");
+    if (pollsWithBrowsers == 0) return {};
+    --pollsWithBrowsers;
+    return {L"Chrome"};
+}
+void WINAPI countedPause(DWORD milliseconds) {
+    waitLog.push_back("pause " + std::to_string(milliseconds));
+    if (--cancelAtPause == 0) cancelRequested = true;
+}
+
+std::vector<std::string> waitOf(int polls, bool gone) {
+    std::vector<std::string> log{"close"};
+    for (int i = 0; i < polls; ++i) {
+        log.push_back("poll");
+        log.push_back("pause 100");
+    }
+    if (gone) log.push_back("poll");
+    return log;
+}
+
+TEST_F(HandlerTest, TheBrowserWaitEndsWhenTheBrowsersAreGoneOrTheUserCancels) {
+    const struct Case {
+        const char* name;
+        int pollsWithBrowsers;
+        int cancelAtPause;
+        std::vector<std::string> log;
+        bool cancelled;
+    } cases[] = {
+        {"no browser left", 0, 0, waitOf(0, true), false},
+        {"gone after two polls", 2, 0, waitOf(2, true), false},
+        {"cancelled during the second pause", 1000, 2, waitOf(2, false), true},
+        {"never closed", 1000, 0, waitOf(30, false), false},
+    };
+    test::UserTempFolder folder;
+    const BrowserWaitCalls usual = browserWaitCalls;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.agedFile(L"old.tmp", "old");
+        test::OpsWindow ops;
+        CleanRequest request{scanOfFolder(folder), {true, false, false}, true, AppSettings{}};
+        ASSERT_EQ(request.report.entries.size(), 1u);
+        waitLog.clear();
+        pollsWithBrowsers = c.pollsWithBrowsers;
+        cancelAtPause = c.cancelAtPause;
+        browserWaitCalls = {closeRequested, browsersLeft, countedPause};
+        runCleanWorkerWith(std::move(request), [](const std::wstring&, uint64_t, uint64_t) {
+            if (waitLog.empty() || waitLog.back() != "clean") waitLog.push_back("clean");
+        });
+        browserWaitCalls = usual;
+
+        std::vector<std::string> expected = c.log;
+        expected.push_back("clean");  // the clean pass comes after the wait, cancelled or not
+        EXPECT_EQ(waitLog, expected) << std::count(waitLog.begin(), waitLog.end(), "poll") << " polls";
+        MSG posted{};
+        ASSERT_TRUE(PeekMessageW(&posted, ops.window, WM_APP_CLEAN_DONE, WM_APP_CLEAN_DONE, PM_REMOVE));
+        const std::unique_ptr<CleanResult> result(reinterpret_cast<CleanResult*>(posted.lParam));
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->cancelled, c.cancelled);
+        EXPECT_EQ(result->filesDeleted, c.cancelled ? 0u : 1u);
+        EXPECT_EQ(exists(folder / L"old.tmp"), c.cancelled);
+    }
+}
+
+// A queue that refuses every completion post, as a full one does, until the test lets it go.
+BOOL WINAPI refuseAsAFullQueue(HWND, UINT, WPARAM, LPARAM) {
+    SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+    return FALSE;
+}
+
+// The worker's report is refused until its budget runs out and dropped: the operation still ends, with the
+// failure of its kind, and an exit asked for meanwhile goes on instead of waiting for good. A clean-up that
+// ran leaves its analysis stale, whatever became of its report.
+TEST_F(HandlerTest, AReportThatCannotBePostedStillEndsTheOperationAndTheExit) {
+    test::TempFolder folder;
+    test::writeFile(folder / L"big.bin", std::string(4096, 'x'));
+    const struct {
+        const char* name;
+        std::function<void()> start;
+        const char* kind;
+        const wchar_t* status;
+        bool analysisStays;
+        std::vector<int> answers;  // the clean-up's confirmation
+    } cases[] = {
+        {"scan", [] { onCommand(120); }, "message", L"Не удалось завершить анализ.", true, {}},
+        {"clean-up", [] { onCommand(121); }, "message", CleanFailedPhrase, false, {IDYES}},
+        {"large search", [&] { startLargeSearch(nullptr, large::LargeSearchOptions{folder.path(), 1024, 10}); },
+         "large_search", L"Не удалось завершить поиск.", true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool exiting : {false, true}) {
+            SCOPED_TRACE(exiting ? "exit asked for" : "no exit");
+            test::OpsWindow ops;
+            analysisPresent = true;
+            cleanSelection = {false, false, false};  // the clean-up runs over nothing
+            ops.answers = c.answers;
+            const size_t before = test::readHistoryLines().size();
+            completionPostCall = refuseAsAFullQueue;
+            completionPostBudgetMs = 100;
+            c.start();
+            ASSERT_TRUE(busy);
+            if (exiting) requestExit(true);  // forced: no question; it waits for the operation's end
+            const bool ended = ops.pumpUntil([] { return !busy; }, 20000);
+            completionPostCall = PostMessageW;
+            completionPostBudgetMs = 5000;
+            forceExit = false;
+            ASSERT_TRUE(ended) << "still busy after its report was dropped";
+            ops.pumpUntil([] { return false; }, 100);  // the exit's continuation, when one was posted
+
+            EXPECT_EQ(operationPhase, PhaseIdle);
+            EXPECT_FALSE(workerThread.joinable());
+            EXPECT_EQ(statusText, c.status);
+            EXPECT_EQ(ops.exitContinuations, exiting ? 1 : 0);
+            EXPECT_EQ(analysisPresent, c.analysisStays);
+            const std::vector<JsonValue> records = test::historyObjectsAfter(before);
+            ASSERT_EQ(records.size(), 1u);
+            EXPECT_EQ(jsonGetString(records[0], "kind", ""), c.kind);
+        }
+    }
+}
+
 // startClean's questions, answered by the watcher: what is asked, and what a "No" leaves behind.
 TEST_F(HandlerTest, CleanAsksOnlyTheDueQuestionsAndANoStartsNothing) {
     LanguageScope english(EnglishLanguage);
@@ -510,9 +725,7 @@ TEST_F(HandlerTest, CleanAsksOnlyTheDueQuestionsAndANoStartsNothing) {
         folder.agedFile(L"old.tmp", "0123456789");
         test::OpsWindow ops;
         ShowWindow(ops.window, SW_SHOWNORMAL);
-        std::atomic<bool> cancel{false};
-        scanReport = scanFolder(folder.location, cancel);
-        std::erase_if(scanReport.entries, [&](const FileEntry& e) { return e.path.find(folder.path()) != 0; });
+        scanReport = scanOfFolder(folder);
         ASSERT_EQ(scanReport.entries.size(), 1u);
         scanReport.recycleBinItems = c.binItems;
         scanReport.recycleBinBytes = c.binItems * 100;  // never the real bin's: the engine would not empty it

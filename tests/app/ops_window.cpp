@@ -14,6 +14,8 @@ LRESULT CALLBACK opsWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_APP_SCAN_DONE: onScanDone(lParam); return 0;
     case WM_APP_CLEAN_DONE: onCleanDone(lParam); return 0;
     case WM_APP_WORKER_ERROR: onWorkerError(lParam); return 0;
+    case WM_APP_LARGE_SEARCH_DONE: onLargeSearchDone(lParam); return 0;
+    case WM_APP_LARGE_RECYCLE_DONE: onLargeRecycleDone(lParam); return 0;
     case WM_APP_CONTINUE_EXIT:
         if (current) ++current->exitContinuations;
         return 0;

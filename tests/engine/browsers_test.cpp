@@ -24,6 +24,7 @@ std::vector<DWORD> browserPids() {
 
 TEST(Browsers, NoneRunning) {
     PM_REQUIRE_TEST_PREFIX();
+    test::endLeftTestProcesses();  // the prefix has no browser but the stand-ins of stopped cases
     EXPECT_TRUE(runningBrowserNames().empty());
     EXPECT_TRUE(requestBrowserClose());
 }

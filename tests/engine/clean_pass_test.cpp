@@ -369,6 +369,7 @@ TEST(CleanTargets, ATooYoungFileInTheTemporaryLocationIsKeptByThePass) {
 // file as a temporary file goes.
 TEST(CleanTargets, AnEntryIsCleanedOnlyUnderALocationOfItsOwnCategory) {
     PM_REQUIRE_TEST_PREFIX();
+    test::endLeftTestProcesses();  // the prefix has no browser but the stand-ins of stopped cases
     ASSERT_TRUE(runningBrowserNames().empty()) << "a running browser would keep every cache entry by itself";
     const std::wstring location = test::localAppDataPath() + L"\\Temp";
     TempFolder folder(location);

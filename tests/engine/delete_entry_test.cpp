@@ -332,6 +332,23 @@ TEST(DeleteEntry, NothingIsDeletedThroughALinkStandingWhereARootOrFileWas) {
     EXPECT_TRUE(exists(links + L"\\outside\\file.bin"));
 }
 
+// What a case stopped by its time-out left is removed only when nothing in it is a link: Wine shows a Unix link
+// to a file as a plain file, and deleting it deletes its target.
+TEST(LeftTestTrees, ATreeHoldingALinkStaysWholeAndAPlainOneGoes) {
+    const std::wstring links = test::privateLinkFixturesPath(L"left-tree");
+    if (links.empty()) GTEST_SKIP() << "link fixtures are laid out only by the test runner in the private prefix";
+    for (const wchar_t* tree : {L"\\left", L"\\scanned"}) {  // a link to a file; links to folders too
+        SCOPED_TRACE(testing::PrintToString(std::wstring(tree)));
+        test::removeLeftTree(links + tree);
+        EXPECT_TRUE(exists(links + tree + L"\\plain.bin"));
+    }
+    EXPECT_EQ(test::readFile(links + L"\\outside\\file.bin"), "outside");
+    const test::TempFolder plain;
+    test::writeFile(plain / L"plain.bin", "plain");
+    test::removeLeftTree(plain.path());
+    EXPECT_FALSE(exists(plain.path()));
+}
+
 // The previewed file moved elsewhere below the same root and a Unix symlink put where it was: the open
 // reaches the very file the preview saw (same index, size and time), but by another final path.
 TEST(DeleteEntry, ALinkWhereTheFileWasToTheSameFileMovedBelowTheRootDeletesNothing) {

@@ -36,12 +36,21 @@ private:
     std::wstring top_;
 };
 
+// The browsers' profile folders of the private prefix, which has no browser: every one of them is the test's.
+// What a case stopped by its time-out left there is removed first, since the clean-up would find it.
 struct BrowserLayout {
     std::wstring appData = localAppDataPath();
     std::wstring chrome = appData + L"\\Google\\Chrome\\User Data";
     std::wstring edge = appData + L"\\Microsoft\\Edge\\User Data";
     std::wstring firefox = appData + L"\\Mozilla\\Firefox\\Profiles";
     std::vector<std::unique_ptr<MadeFolders>> made;
+
+    BrowserLayout() {
+        if (!inPrivateTestPrefix()) return;
+        for (const wchar_t* own : {L"\\Google", L"\\Microsoft\\Edge", L"\\Mozilla"}) removeLeftTree(appData + own);
+    }
+    BrowserLayout(const BrowserLayout&) = delete;
+    BrowserLayout& operator=(const BrowserLayout&) = delete;
 
     void folder(const std::wstring& path) { made.push_back(std::make_unique<MadeFolders>(path)); }
     void file(const std::wstring& path) {

@@ -32,6 +32,7 @@ BOOL CALLBACK countWindows(HWND window, LPARAM context) {
 }  // namespace
 
 StandIn::StandIn(const std::wstring& executableName, const std::wstring& mode) : mode_(mode) {
+    endLeftTestProcesses();  // a stand-in a stopped case left running; its folder goes with the next TempFolder
     const std::wstring program = folder_ / executableName;
     if (!CopyFileW(standInProgram().c_str(), program.c_str(), TRUE)) return;
     std::wstring commandLine = L"\"" + program + L"\" " + mode;

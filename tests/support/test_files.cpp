@@ -4,9 +4,12 @@
 #include "engine/handle_holder.h"
 
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <atomic>
+#include <cwctype>
 #include <stdexcept>
+#include <vector>
 
 namespace pm::test {
 
@@ -16,10 +19,31 @@ std::wstring longPath(const std::wstring& path) {
     return path.rfind(L"\\\\?\\", 0) == 0 ? path : L"\\\\?\\" + path;
 }
 
+constexpr wchar_t TempFolderPrefix[] = L"pmtest-";
+
 std::wstring uniqueName() {
     static std::atomic<unsigned> counter{0};
-    return L"pmtest-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64()) +
+    return TempFolderPrefix + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64()) +
            L"-" + std::to_wstring(counter++);
+}
+
+// Whether the process that made a TempFolder of this name still runs (its id follows the prefix).
+bool makerRuns(const std::wstring& name) {
+    const std::size_t start = std::wstring(TempFolderPrefix).size();
+    const std::size_t end = name.find(L'-', start);
+    if (end == std::wstring::npos || end == start) return true;  // not ours to judge
+    DWORD pid = 0;
+    for (std::size_t i = start; i < end; ++i) {
+        if (name[i] < L'0' || name[i] > L'9') return true;
+        pid = pid * 10 + static_cast<DWORD>(name[i] - L'0');
+    }
+    if (pid == GetCurrentProcessId()) return true;
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) return GetLastError() != ERROR_INVALID_PARAMETER;  // 87: no such process
+    DWORD code = 0;
+    const bool runs = !GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
+    CloseHandle(process);
+    return runs;
 }
 
 }  // namespace
@@ -151,9 +175,99 @@ void removeTree(const std::wstring& path) {
     RemoveDirectoryW(lp.c_str());
 }
 
+namespace {
+
+// Whether anything in the tree is a link, or cannot be shown not to be one. Wine shows a Unix link to a
+// folder as a reparse point, but a link to a file as a plain file whose final path is its target's; deleting
+// that file deletes the target.
+bool holdsALink(const std::wstring& path) {
+    const std::wstring lp = longPath(path);
+    const DWORD attributes = GetFileAttributesW(lp.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        WIN32_FIND_DATAW data{};
+        HANDLE find = FindFirstFileExW((lp + L"\\*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+        if (find == INVALID_HANDLE_VALUE) return false;
+        bool link = false;
+        do {
+            const std::wstring name = data.cFileName;
+            if (name != L"." && name != L"..") link = holdsALink(path + L"\\" + name);
+        } while (!link && FindNextFileW(find, &data));
+        FindClose(find);
+        return link;
+    }
+    const HandleHolder file(CreateFileW(lp.c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file.valid()) return true;
+    std::wstring final(32768, L'\0');
+    const DWORD n = GetFinalPathNameByHandleW(file.get(), final.data(), static_cast<DWORD>(final.size()), 0);
+    if (n == 0 || n >= final.size()) return true;
+    final.resize(n);
+    return CompareStringOrdinal(final.c_str(), -1, lp.c_str(), -1, TRUE) != CSTR_EQUAL;
+}
+
+void removeLeftTempFolders(const std::wstring& parent) {
+    // Only on the prefix's own drive: a folder linked in as another drive may be shared with another prefix,
+    // whose processes this one cannot see.
+    wchar_t windows[MAX_PATH] = {};
+    const UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
+    if (!inPrivateTestPrefix() || n < 3 || n >= MAX_PATH || parent.size() < 2 ||
+        towupper(parent[0]) != towupper(windows[0]) || parent[1] != L':')
+        return;
+    std::vector<std::wstring> left;
+    WIN32_FIND_DATAW data{};
+    HANDLE find = FindFirstFileW((longPath(parent) + L"\\" + TempFolderPrefix + L"*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        // A link of that name (Wine shows a Unix link to a folder as a reparse point) was never made by a test.
+        const bool folder = (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
+                            FILE_ATTRIBUTE_DIRECTORY;
+        if (folder && !makerRuns(data.cFileName)) left.push_back(data.cFileName);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    for (const std::wstring& name : left) removeLeftTree(parent + L"\\" + name);
+}
+
+}  // namespace
+
+void removeLeftTree(const std::wstring& path) {
+    if (!holdsALink(path)) removeTree(path);
+}
+
+bool inLeftTempFolder(const std::wstring& path) {
+    const std::size_t start = path.find(std::wstring(L"\\") + TempFolderPrefix);
+    if (start == std::wstring::npos) return false;
+    const std::size_t end = path.find(L'\\', start + 1);
+    return !makerRuns(path.substr(start + 1, end == std::wstring::npos ? std::wstring::npos : end - start - 1));
+}
+
+void endLeftTestProcesses() {
+    if (!inPrivateTestPrefix()) return;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
+                                     entry.th32ProcessID);
+        if (!process) continue;
+        std::wstring image(32768, L'\0');
+        DWORD size = static_cast<DWORD>(image.size());
+        if (QueryFullProcessImageNameW(process, 0, image.data(), &size)) {
+            image.resize(size);
+            if (inLeftTempFolder(image) && TerminateProcess(process, 1)) WaitForSingleObject(process, 5000);
+        }
+        CloseHandle(process);
+    }
+    CloseHandle(snapshot);
+}
+
 TempFolder::TempFolder(const std::wstring& parent) {
     std::wstring base = parent.empty() ? tempPath() : parent;
     makeDirectories(base);
+    removeLeftTempFolders(base);
     path_ = base + L"\\" + uniqueName();
     if (!CreateDirectoryW(longPath(path_).c_str(), nullptr)) throw std::runtime_error("CreateDirectoryW");
 }

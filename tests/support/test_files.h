@@ -33,6 +33,9 @@ bool recycleBinIsPrivate();
 
 // A uniquely named folder, removed with everything below it on destruction.
 // Removal never descends into a reparse point: the link itself is removed, not what it points to.
+// A case stopped by its time-out never runs its destructors: in the private test prefix (on its own drive),
+// the folders of this kind that processes no longer running left in the parent are removed first (a scan of
+// a clean-up location would find them).
 class TempFolder {
 public:
     explicit TempFolder(const std::wstring& parent = std::wstring());
@@ -46,6 +49,15 @@ public:
 private:
     std::wstring path_;
 };
+
+// Removes a tree that a case stopped by its time-out left, unless something in it is a link (Wine shows a
+// Unix link to a file as a plain file, and deleting it deletes its target): such a tree stays as it is.
+void removeLeftTree(const std::wstring& path);
+// True when the path lies in a TempFolder made by a test process that no longer runs.
+bool inLeftTempFolder(const std::wstring& path);
+// Ends the processes started from such a folder (browser stand-ins a case stopped by its time-out left
+// running, which later cases would take for running browsers). Only in the private test prefix.
+void endLeftTestProcesses();
 
 std::wstring tempPath();                 // GetTempPathW without the trailing backslash
 std::wstring localAppDataPath();         // the known folder LocalAppData
@@ -77,7 +89,8 @@ namespace pm::test {
 std::wstring linkFixturesPath();
 // A private copy of the same fixtures for one test that tries to delete or move through a link, so that a
 // broken check damages that copy alone: "delete-root-or-file", "delete-moved", "delete-below-root",
-// "recycle-folder-link" (the runner copies them afresh on every start). Empty when absent.
+// "recycle-folder-link", "left-tree" (the runner copies them afresh on every start; "left-tree" also holds
+// "left", a folder with "plain.bin" and "file-link", a link to "outside\file.bin"). Empty when absent.
 std::wstring privateLinkFixturesPath(const std::wstring& set);
 
 // C:\pelmirt-fixtures\case-only, laid out by the test runner from the Unix side: two empty folders "Sub" and

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace pm {
@@ -58,6 +59,33 @@ TEST(SettingsFromJson, EachMemberFallsBackOnItsOwn) {
     for (const auto& c : cases) {
         const std::string got = describe(fromJson(std::string("{") + c.members + "}"));
         EXPECT_NE(got.find(c.expected), std::string::npos) << c.members << "\n  got " << got;
+    }
+}
+
+// The normaliser on its own (the loader bounds the values before it): a saved widget position out of range
+// is not saved, at 0,0; the edges of the range are kept.
+TEST(NormalizeSettings, SavedWidgetPositionOutOfRangeIsNotSaved) {
+    const struct {
+        int32_t x, y;
+        const char* expected;
+    } cases[] = {
+        {100001, 5, "saved=0 x=0 y=0"},
+        {-100001, 5, "saved=0 x=0 y=0"},
+        {5, 100001, "saved=0 x=0 y=0"},
+        {5, -100001, "saved=0 x=0 y=0"},
+        {INT32_MIN, INT32_MAX, "saved=0 x=0 y=0"},
+        {100000, -100000, "saved=1 x=100000 y=-100000"},
+        {-100000, 100000, "saved=1 x=-100000 y=100000"},
+        {0, 0, "saved=1 x=0 y=0"},
+    };
+    for (const auto& c : cases) {
+        AppSettings settings;
+        settings.widget_position_saved = true;
+        settings.widget_x = c.x;
+        settings.widget_y = c.y;
+        normalizeSettings(settings);
+        const std::string got = describe(settings);
+        EXPECT_NE(got.find(c.expected), std::string::npos) << c.x << "," << c.y << "\n  got " << got;
     }
 }
 
