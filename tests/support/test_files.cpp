@@ -183,6 +183,8 @@ std::wstring linkFixturesPath() { return fixtureSet(L"links"); }
 
 std::wstring privateLinkFixturesPath(const std::wstring& set) { return fixtureSet(L"private\\" + set); }
 
+std::wstring oddNameFixturesPath(const std::wstring& set) { return fixtureSet(L"private\\" + set, L"names"); }
+
 std::wstring caseOnlyFoldersPath() {
     const std::wstring path = fixtureSet(L"case-only", L"Sub");
     if (path.empty()) return path;
