@@ -433,7 +433,8 @@ TEST(CleanTargets, TheFolderInHandStaysPinnedUntilThePassMovesOn) {
 
 // The odd-name fixtures' folder moved into the user's temporary folder for one case, and moved back after it
 // (a rename: the link in it is relative and comes along). Never removed from the Windows side: a delete of the
-// link would delete its target.
+// link would delete its target. A run stopped before moving it back (a time-out) left it in the temporary
+// folder: it is taken from there as it is, since the case writes again what a pass may have deleted.
 class OddNamesInTemp {
 public:
     OddNamesInTemp() {
@@ -441,6 +442,11 @@ public:
         if (set.empty()) return;
         home_ = set + L"\\names";
         path_ = test::localAppDataPath() + L"\\Temp\\pelmirt-odd-names";
+        if (GetFileAttributesW(home_.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            GetFileAttributesW(path_.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            moved_ = true;
+            return;
+        }
         moved_ = MoveFileW(home_.c_str(), path_.c_str()) != FALSE;
         error_ = GetLastError();
     }
