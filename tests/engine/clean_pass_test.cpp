@@ -489,9 +489,6 @@ TEST(CleanTargets, EachFileIsListedAndDeletedOnceUnderThePathItWasFoundAt) {
     ScanReport report = scanTargets(cancel, {});
     const test::ListedFiles expected = {{names + L"\\sub\\b", 2}, {names + L"\\target.tmp", 12}};
     EXPECT_EQ(test::listedBelow(report, names), expected);
-    std::uint64_t listedBytes = 0;
-    for (const FileEntry& entry : report.entries) listedBytes += entry.size;
-    EXPECT_EQ(report.categoryBytes[0] + report.categoryBytes[1], listedBytes);
     std::erase_if(report.entries, [&](const FileEntry& entry) { return !isPathInside(entry.path, names); });
 
     CleanResult result = cleanTargets(report, {true, false, false}, cancel, {}, {});

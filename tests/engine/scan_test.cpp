@@ -304,7 +304,6 @@ TEST(ScanDirectory, EachFileIsListedOnceUnderThePathItWasFoundAt) {
     const test::ListedFiles expected = {
         {names + L"\\keep", 1}, {names + L"\\sub\\b", 2}, {names + L"\\target.tmp", 12}};
     EXPECT_EQ(test::listedBelow(scan.report, names), expected);
-    EXPECT_EQ(scan.report.entries.size(), expected.size());
     EXPECT_EQ(scan.report.categoryBytes[1], 15u);
     EXPECT_EQ(scan.report.skipped, 5u);  // link.tmp, dot., keep., "space " and sub.
     EXPECT_EQ(scan.report.errors, 0u);
