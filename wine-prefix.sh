@@ -73,6 +73,27 @@ lay_out_fixtures() {
   mkdir -p "$private/left-tree/left"
   printf 'plain' > "$private/left-tree/left/plain.bin"
   ln -s ../outside/file.bin "$private/left-tree/left/file-link"
+  # Names Wine takes for another file: a Unix link to a file beside its target (Wine shows it as a plain file
+  # whose final path is the target's) and names ending in a dot or a space (Wine's final path drops it, so
+  # "keep." reads as the "keep" beside it and "dot." as a "dot" that does not exist); "sub." beside "sub" the
+  # same for a folder. Only the Unix side can make the link. Two copies: "odd-names" only read, and
+  # "odd-names-clean" for the clean-up case, which moves its folder into the user's temporary folder as
+  # pelmirt-odd-names and back (a copy a stopped run left there is removed here). Made afresh on every start.
+  local odd="$WINEPREFIX/drive_c/pelmirt-fixtures/private/odd-names"
+  mkdir -p "$odd/names/sub." "$odd/names/sub"
+  printf 'target-bytes' > "$odd/names/target.tmp"
+  ln -sfn target.tmp "$odd/names/link.tmp"
+  printf 'dot' > "$odd/names/dot."
+  printf 'old keep' > "$odd/names/keep."
+  printf 'k' > "$odd/names/keep"
+  printf 'space' > "$odd/names/space "
+  printf 'a' > "$odd/names/sub./a"
+  printf 'bb' > "$odd/names/sub/b"
+  # Old enough for the temporary folder's age rule, except the fresh "keep".
+  touch -d '2020-01-02 03:04:05' "$odd/names/target.tmp" "$odd/names/dot." "$odd/names/keep." \
+    "$odd/names/space " "$odd/names/sub./a" "$odd/names/sub/b"
+  cp -a "$odd" "$odd-clean"
+  rm -rf "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Temp/pelmirt-odd-names"
   # Two folders whose names differ only in case, as a folder with per-directory case sensitivity or one made
   # from a Linux side holds them. Only the Unix side can make the pair: under Wine 8 a Windows program's
   # CreateDirectoryW of "sub" beside "Sub" answers 183, and a folder of the pair moved away cannot come back

@@ -22,8 +22,15 @@ void countFailure(ScanReport& report, DWORD error) {
         ++report.errors;
 }
 
-// A subdirectory: entered only when it is a plain directory whose final path stays below the root. Its
-// handle stays open (without FILE_SHARE_DELETE) for the whole recursion.
+// An entry is taken only under the path it was found at: its final path must be that path (ignoring case).
+// On Windows the final path of a plain file or directory found by enumeration is the path it was found at.
+// Wine differs: it shows a Unix link to a file as a plain file whose final path is the link's target, so the
+// target would be listed a second time; and it reads a name ending in a dot or a space ("keep.") as the name
+// without it, so the entry would be listed under a path that is missing or belongs to another file ("keep").
+bool foundAtFinalPath(const std::wstring& found, const std::wstring& finalPath) { return samePath(found, finalPath); }
+
+// A subdirectory: entered only when it is a plain directory whose final path is the path it was found at and
+// stays below the root. Its handle stays open (without FILE_SHARE_DELETE) for the whole recursion.
 void scanSubdirectory(const std::wstring& child, const CleanLocation& location, const std::wstring& root,
                       ScanReport& report, std::atomic<bool>& cancel, const ProgressCallback& progress,
                       std::uint64_t now, std::uint64_t& seen, std::uint32_t depth) {
@@ -38,7 +45,7 @@ void scanSubdirectory(const std::wstring& child, const CleanLocation& location, 
         return;
     }
     std::wstring finalPath = finalPathOfHandle(directory.get());
-    if (!isPathInside(finalPath, root)) {
+    if (!foundAtFinalPath(child, finalPath) || !isPathInside(finalPath, root)) {
         ++report.skipped;
         return;
     }
@@ -46,7 +53,7 @@ void scanSubdirectory(const std::wstring& child, const CleanLocation& location, 
 }
 
 // A file: recorded when it is a plain, writable file with one link, old enough where the location asks for
-// it, whose final path lies below the root.
+// it, whose final path is the path it was found at and lies below the root.
 void scanFile(const std::wstring& child, const WIN32_FIND_DATAW& data, const CleanLocation& location,
               const std::wstring& root, ScanReport& report, std::uint64_t now) {
     if (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
@@ -75,7 +82,7 @@ void scanFile(const std::wstring& child, const WIN32_FIND_DATAW& data, const Cle
         return;
     }
     std::wstring finalPath = finalPathOfHandle(file.get());
-    if (!isPathInside(finalPath, root)) {
+    if (!foundAtFinalPath(child, finalPath) || !isPathInside(finalPath, root)) {
         ++report.skipped;
         return;
     }

@@ -33,6 +33,8 @@ std::vector<CleanLocation> cleanLocations();
 // Names of the plain subdirectories of a pinned folder, in enumeration order; empty on any failure.
 std::vector<std::wstring> listSubdirectories(const std::wstring& folder);
 
+// dir is a final path (the pinned root's, or a subdirectory's read from its handle): an entry is taken only
+// when its own final path is dir + "\\" + its name, so a root reached by another name would list nothing.
 void scanDirectory(const std::wstring& dir, const CleanLocation& location, const std::wstring& root,
                    ScanReport& report, std::atomic<bool>& cancel, const ProgressCallback& progress,
                    std::uint64_t now, std::uint64_t& seen, std::uint32_t depth);

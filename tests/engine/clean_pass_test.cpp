@@ -432,6 +432,84 @@ TEST(CleanTargets, TheFolderInHandStaysPinnedUntilThePassMovesOn) {
     EXPECT_EQ(bMovable, (std::vector<bool>{true, true, true, false, true}));
 }
 
+// The odd-name fixtures' folder moved into the user's temporary folder for one case, and moved back after it
+// (a rename: the link in it is relative and comes along). Never removed from the Windows side: a delete of the
+// link would delete its target. A run stopped before moving it back (a time-out) left it in the temporary
+// folder: it is taken from there as it is, since the case writes again what a pass may have deleted.
+class OddNamesInTemp {
+public:
+    OddNamesInTemp() {
+        const std::wstring set = test::oddNameFixturesPath(L"odd-names-clean");
+        if (set.empty()) return;
+        home_ = set + L"\\names";
+        path_ = test::localAppDataPath() + L"\\Temp\\pelmirt-odd-names";
+        if (GetFileAttributesW(home_.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            GetFileAttributesW(path_.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            moved_ = true;
+            return;
+        }
+        moved_ = MoveFileW(home_.c_str(), path_.c_str()) != FALSE;
+        error_ = GetLastError();
+    }
+    ~OddNamesInTemp() {
+        if (moved_) {
+            EXPECT_TRUE(MoveFileW(path_.c_str(), home_.c_str())) << GetLastError();
+        }
+    }
+    OddNamesInTemp(const OddNamesInTemp&) = delete;
+    OddNamesInTemp& operator=(const OddNamesInTemp&) = delete;
+
+    bool laidOut() const { return !home_.empty(); }
+    bool moved() const { return moved_; }
+    DWORD error() const { return error_; }
+    const std::wstring& path() const { return path_; }
+
+private:
+    std::wstring home_, path_;
+    bool moved_ = false;
+    DWORD error_ = 0;
+};
+
+// A scan and a clean-up of a temporary folder holding a Unix link to a file beside its target, names ending in
+// a dot or a space beside the names without it, and a fresh "keep" beside an old "keep.": the preview lists
+// each old file once under its own path, the totals count it once, and the pass deletes exactly those, the
+// link's target once, by its own path; the link and every skipped name stay.
+TEST(CleanTargets, EachFileIsListedAndDeletedOnceUnderThePathItWasFoundAt) {
+    PM_REQUIRE_TEST_PREFIX();
+    OddNamesInTemp odd;
+    if (!odd.laidOut()) GTEST_SKIP() << "the odd-name fixtures are laid out only by the test runner in the private prefix";
+    ASSERT_TRUE(odd.moved()) << odd.error();
+    const std::wstring names = odd.path();
+    // Written again by their own paths, so that the case can run again: the pass deletes the first two.
+    const std::uint64_t old = test::nowFileTime() - 48 * kHour;
+    test::writeAgedFile(names + L"\\target.tmp", old, "target-bytes");
+    test::writeAgedFile(names + L"\\sub\\b", old, "bb");
+    test::writeFile(names + L"\\keep", "k");  // too young for the temporary folder
+
+    std::atomic<bool> cancel{false};
+    ScanReport report = scanTargets(cancel, {});
+    const test::ListedFiles expected = {{names + L"\\sub\\b", 2}, {names + L"\\target.tmp", 12}};
+    EXPECT_EQ(test::listedBelow(report, names), expected);
+    std::erase_if(report.entries, [&](const FileEntry& entry) { return !isPathInside(entry.path, names); });
+
+    CleanResult result = cleanTargets(report, {true, false, false}, cancel, {}, {});
+    EXPECT_EQ(result.filesDeleted, 2u);
+    EXPECT_EQ(result.bytesFreed, 14u);
+    EXPECT_EQ(result.skipped + result.failed, 0u);
+    EXPECT_FALSE(exists(names + L"\\target.tmp"));
+    EXPECT_FALSE(exists(names + L"\\sub\\b"));
+    // Everything else is as it was; names ending in a dot or a space are reached in "\\?\" form only.
+    const std::wstring longNames = toLongPath(names);
+    EXPECT_EQ(test::readFile(longNames + L"\\dot."), "dot");
+    EXPECT_EQ(test::readFile(longNames + L"\\keep."), "old keep");
+    EXPECT_EQ(test::readFile(longNames + L"\\keep"), "k");
+    EXPECT_EQ(test::readFile(longNames + L"\\space "), "space");
+    EXPECT_EQ(test::readFile(longNames + L"\\sub.\\a"), "a");
+    // The link is still there: its target, written again, shows through it.
+    test::writeAgedFile(names + L"\\target.tmp", old, "target-bytes");
+    EXPECT_EQ(test::readFile(names + L"\\link.tmp"), "target-bytes");
+}
+
 TEST(ScanTargets, TheRecycleBinIsReadUnlessTheScanWasCancelled) {
     PM_REQUIRE_PRIVATE_RECYCLE_BIN();
     test::emptyRecycleBin();

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pm::test {
 
@@ -44,6 +47,16 @@ inline std::size_t entriesBelow(const ScanReport& report, const std::wstring& fo
     for (const FileEntry& entry : report.entries)
         if (isPathInside(entry.path, folder)) ++count;
     return count;
+}
+
+// The path and size of each entry below a folder, sorted by path: what a preview of that folder lists.
+using ListedFiles = std::vector<std::pair<std::wstring, std::uint64_t>>;
+inline ListedFiles listedBelow(const ScanReport& report, const std::wstring& folder) {
+    ListedFiles listed;
+    for (const FileEntry& entry : report.entries)
+        if (isPathInside(entry.path, folder)) listed.emplace_back(entry.path, entry.size);
+    std::sort(listed.begin(), listed.end());
+    return listed;
 }
 
 // The identity of a file or folder read through a separate handle.

@@ -290,6 +290,25 @@ TEST(ScanDirectory, LinksAreNeitherEnteredNorRecorded) {
     EXPECT_EQ(scan.report.errors, 0u);
 }
 
+// Wine shows a Unix link to a file as a plain file whose final path is its target's, and takes a name ending in
+// a dot or a space for the name without it: "dot." for a "dot" that does not exist, "keep." and "sub." for the
+// "keep" and "sub" beside them. Each of those is skipped, so every file is listed once, under the path it was
+// found at, and counted once.
+TEST(ScanDirectory, EachFileIsListedOnceUnderThePathItWasFoundAt) {
+    const std::wstring set = test::oddNameFixturesPath(L"odd-names");
+    if (set.empty()) GTEST_SKIP() << "the odd-name fixtures are laid out only by the test runner in the private prefix";
+    const std::wstring names = set + L"\\names";
+    // No age filter, so the fresh "keep" is listed as well.
+    Scan scan = scanAsRoot(names, CleanCategory::BrowserCache, false, test::nowFileTime());
+    EXPECT_EQ(scan.seen, 9u);  // the eight names of the folder and sub\b
+    const test::ListedFiles expected = {
+        {names + L"\\keep", 1}, {names + L"\\sub\\b", 2}, {names + L"\\target.tmp", 12}};
+    EXPECT_EQ(test::listedBelow(scan.report, names), expected);
+    EXPECT_EQ(scan.report.categoryBytes[1], 15u);
+    EXPECT_EQ(scan.report.skipped, 5u);  // link.tmp, dot., keep., "space " and sub.
+    EXPECT_EQ(scan.report.errors, 0u);
+}
+
 TEST(ScanDirectory, AJunctionIsSkippedOnceAndNotEntered) {
     TempFolder temp;
     TempFolder target;

@@ -297,6 +297,12 @@ std::wstring linkFixturesPath() { return fixtureSet(L"links"); }
 
 std::wstring privateLinkFixturesPath(const std::wstring& set) { return fixtureSet(L"private\\" + set); }
 
+// Found by the set's own folder: the clean-up case moves the folder "names" out of its set for a while.
+std::wstring oddNameFixturesPath(const std::wstring& set) {
+    const std::wstring path = fixtureSet(L"private", set.c_str());
+    return path.empty() ? path : path + L"\\" + set;
+}
+
 std::wstring caseOnlyFoldersPath() {
     const std::wstring path = fixtureSet(L"case-only", L"Sub");
     if (path.empty()) return path;

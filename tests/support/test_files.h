@@ -93,6 +93,15 @@ std::wstring linkFixturesPath();
 // "left", a folder with "plain.bin" and "file-link", a link to "outside\file.bin"). Empty when absent.
 std::wstring privateLinkFixturesPath(const std::wstring& set);
 
+// Names that Wine takes for another file, laid out by the test runner from the Unix side in the folder "names"
+// of a private set ("odd-names", only read; "odd-names-clean", for the one case that cleans it):
+//   target.tmp   "target-bytes"          link.tmp -> target.tmp (a Unix link: Wine shows a plain file)
+//   dot.         "dot"                   keep.    "old keep"       keep   "k" (written at the runner's start)
+//   "space "     "space"                 sub.\a   "a"             sub\b  "bb"
+// all but keep last written in 2020. Reach names ending in a dot or a space only in "\\?\" form. Never delete
+// or write through the link. The set's path, empty when absent.
+std::wstring oddNameFixturesPath(const std::wstring& set);
+
 // C:\pelmirt-fixtures\case-only, laid out by the test runner from the Unix side: two empty folders "Sub" and
 // "sub" whose names differ only in case, each found under its own name. Tests make and delete files in them,
 // never the folders themselves (under Wine neither can be made again from the Windows side). Empty when absent
