@@ -43,7 +43,7 @@ void strokeEllipse(Gdiplus::Graphics* g, const Gdiplus::Pen& pen, float x, float
     g->DrawEllipse(&pen, x, y, w, h);
     // Wine's GDI+ may leave a pixel of the ellipse's seam (at three o'clock, where its figure closes)
     // empty at some sizes and scales: a short arc of a solid pen across it closes the outline.
-    if (pen.GetDashStyle() == Gdiplus::DashStyleSolid) g->DrawArc(&pen, x, y, w, h, -15.0f, 30.0f);
+    if (pen.GetDashStyle() == Gdiplus::DashStyleSolid) strokeArc(g, pen, x, y, w, h, -15.0f, 30.0f);
 }
 
 void fillEllipse(Gdiplus::Graphics* g, const Gdiplus::Brush& brush, float x, float y, float w, float h) {
@@ -68,7 +68,7 @@ void strokeArc(Gdiplus::Graphics* g, const Gdiplus::Pen& pen, float x, float y, 
     }
     // GDI+ cuts an arc into 90° pieces from its start, and a last piece of a few thousandths of a degree
     // (a sweep just past 90°, 180° or 270°) ends the thread as a tiny arc does: the arc goes to GDI+ as
-    // one figure of equal pieces of at most 60°, each far from both 0° and 90°.
+    // one figure of equal pieces of at most 60°, so that none of GDI+'s own pieces is tiny.
     const int pieces = static_cast<int>(std::ceil(std::fabs(sweep) / MaxArcPieceDegrees));
     const float piece = sweep / static_cast<float>(pieces);
     Gdiplus::GraphicsPath path;
