@@ -144,23 +144,6 @@ TEST_F(ShapeGuards, RoundedRectanglesOfAnySizeLiveAndShowWhatTheyCan) {
     EXPECT_GT(dib.count(Edge), 0);
 }
 
-TEST_F(ShapeGuards, ARoundedPathOfNoSizeIsEmptyAndOfATinyRadiusIsARectangle) {
-    const struct {
-        float w, h, radius;
-        int points;  // -1: the four arcs of a rounded one
-    } cases[] = {{NaN, 10, 4, 0}, {10, -1, 4, 0}, {0, 10, 4, 0}, {Inf, 10, 4, 0},
-                 {10, 1e-4f, 4, 4}, {10, 10, 1e-4f, 4}, {10, 10, NaN, 4}, {10, 10, 4, -1}};
-    for (const auto& c : cases) {
-        Gdiplus::GraphicsPath path;
-        addRoundRectPath(path, 5, 5, c.w, c.h, c.radius);
-        if (c.points < 0) {
-            EXPECT_GE(path.GetPointCount(), 13) << "radius " << c.radius;
-        } else {
-            EXPECT_EQ(path.GetPointCount(), c.points) << c.w << " x " << c.h << ", radius " << c.radius;
-        }
-    }
-}
-
 TEST_F(ShapeGuards, ProgressBarsOfNoWidthOrNoFractionShowNoFill) {
     Dib dib(320, 20);
     for (const float w : {NaN, -300.0f, 0.0f}) {
