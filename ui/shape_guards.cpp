@@ -9,6 +9,9 @@ namespace {
 
 constexpr float Pi = 3.14159265f;
 constexpr float MaxArcPieceDegrees = 60.0f;
+// A whole solid ellipse: 400° from -20°, in pieces GDI+ takes whole.
+constexpr int SeamlessPieces = 8;
+constexpr float SeamlessPieceDegrees = 50.0f;
 
 bool positive(float w, float h) { return w > 0.0f && h > 0.0f; }
 
@@ -40,10 +43,19 @@ void strokeEllipse(Gdiplus::Graphics* g, const Gdiplus::Pen& pen, float x, float
         fillEllipse(g, brush, x - pw / 2, y - pw / 2, w + pw, h + pw);
         return;
     }
-    g->DrawEllipse(&pen, x, y, w, h);
-    // Wine's GDI+ may leave a pixel of the ellipse's seam (at three o'clock, where its figure closes)
-    // empty at some sizes and scales: a short arc of a solid pen across it closes the outline.
-    if (pen.GetDashStyle() == Gdiplus::DashStyleSolid) strokeArc(g, pen, x, y, w, h, -15.0f, 30.0f);
+    if (pen.GetDashStyle() != Gdiplus::DashStyleSolid) {
+        g->DrawEllipse(&pen, x, y, w, h);
+        return;
+    }
+    // Wine's GDI+ may leave a pixel of an ellipse's seam (three o'clock, where its figure closes) empty
+    // at some sizes and scales. A solid outline goes as one open figure that runs on 40° past its start,
+    // so no seam and no bare end: stroked in one call, the overlap is covered once and keeps the colour
+    // of the rest (a second stroke over the seam would darken anti-aliased edges and translucent pens).
+    Gdiplus::GraphicsPath path;
+    for (int i = 0; i < SeamlessPieces; ++i) {
+        path.AddArc(x, y, w, h, -20.0f + SeamlessPieceDegrees * static_cast<float>(i), SeamlessPieceDegrees);
+    }
+    g->DrawPath(&pen, &path);
 }
 
 void fillEllipse(Gdiplus::Graphics* g, const Gdiplus::Brush& brush, float x, float y, float w, float h) {

@@ -31,7 +31,8 @@ bool drawableGeometry(std::initializer_list<float> values);
 void strokeLine(Gdiplus::Graphics* g, const Gdiplus::Pen& pen, float x1, float y1, float x2, float y2);
 // Nothing unless w and h are above 0.
 void strokeRectangle(Gdiplus::Graphics* g, const Gdiplus::Pen& pen, float x, float y, float w, float h);
-// Nothing unless w and h are above 0; one smaller than MinCurveDip shows as what its pen covers.
+// Nothing unless w and h are above 0; one smaller than MinCurveDip shows as what its pen covers. A solid
+// pen goes round as one open figure past its start (Wine may leave the closing pixel of an ellipse empty).
 void strokeEllipse(Gdiplus::Graphics* g, const Gdiplus::Pen& pen, float x, float y, float w, float h);
 void fillEllipse(Gdiplus::Graphics* g, const Gdiplus::Brush& brush, float x, float y, float w, float h);
 // An arc of the ellipse (x, y, w, h) from start over sweep degrees (clockwise when positive), drawn as one

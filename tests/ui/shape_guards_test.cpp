@@ -112,6 +112,38 @@ TEST_F(ShapeGuards, EllipsesAndArcsOfNoSizeOrAHugeOneDrawNothing) {
     }
 }
 
+// A solid outline is whole and of one colour all round: Wine leaves the pixel where an ellipse's figure
+// closes (three o'clock) empty at some sizes and scales, and a second stroke over it would darken a
+// translucent pen (and, where GDI+ smooths edges, the edges) there.
+TEST_F(ShapeGuards, ASolidEllipseIsWholeAndOfOneColourAllRound) {
+    const struct {
+        float x, y, d, pen, scale;
+    } rings[] = {{22, 234, 35, 3, 1.25f}, {276, 175, 178, 10, 1.0f}, {150, 150, 140, 10, 1.25f}};
+    for (const auto& r : rings) {
+        Dib dib(static_cast<int>((r.x + r.d + 20) * r.scale), static_cast<int>((r.y + r.d + 20) * r.scale));
+        for (const Argb colour : {Ink, Ink & 0x80FFFFFF}) {
+            const Gdiplus::Pen pen(Gdiplus::Color(colour), r.pen);
+            paint(dib, r.scale, [&](Gdiplus::Graphics* g) { strokeEllipse(g, pen, r.x, r.y, r.d, r.d); });
+            const double radius = r.d / 2 * r.scale;
+            const double cx = (r.x + r.d / 2) * r.scale;
+            const double cy = (r.y + r.d / 2) * r.scale;
+            const uint32_t nine = dib.rgb(static_cast<int>(std::lround(cx - radius)), static_cast<int>(std::lround(cy)));
+            ASSERT_NE(nine, Paper & 0xFFFFFF) << r.d << " across at " << r.scale;
+            for (int k = 0; k < 720; ++k) {  // from three o'clock, where the figure closes
+                const double a = k * 3.14159265358979 / 360.0;
+                const int x = static_cast<int>(std::lround(cx + radius * std::cos(a)));
+                const int y = static_cast<int>(std::lround(cy + radius * std::sin(a)));
+                if (dib.rgb(x, y) != nine) {
+                    ADD_FAILURE() << std::hex << dib.rgb(x, y) << " at " << std::dec << k / 2.0 << "° from three o'clock, "
+                                  << std::hex << nine << " at nine, pen " << colour << std::dec << ", " << r.d
+                                  << " across at " << r.scale;
+                    break;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ShapeGuards, RoundedRectanglesOfAnySizeLiveAndShowWhatTheyCan) {
     Dib dib(200, 120);
     // A corner too small to see is square: with its outline, the rectangle's corner pixel is the pen's.
