@@ -122,9 +122,7 @@ void drawButton(HWND window, ui::WidgetState& state, int id) {
         if (GetFocus() == button) {
             Gdiplus::Pen focus(Gdiplus::Color(theme.highContrast ? theme.text : theme.accent), 1.5f);
             focus.SetDashStyle(Gdiplus::DashStyleDot);
-            Gdiplus::GraphicsPath path(Gdiplus::FillModeAlternate);
-            ui::addRoundRectPath(path, 4.0f, 4.0f, bw - 8.0f, bh - 8.0f, 8.0f);
-            canvas.graphics->DrawPath(&focus, &path);
+            ui::strokeRoundRect(canvas.graphics, focus, 4.0f, 4.0f, bw - 8.0f, bh - 8.0f, 8.0f);
         }
     }
     ui::blitRect(buffer.dc, state.frame.dc, r.left, r.top, r.right, r.bottom, 0, 0);

@@ -25,12 +25,22 @@ void addRoundRectPath(Gdiplus::GraphicsPath& path, float x, float y, float w, fl
     path.CloseFigure();
 }
 
+namespace {
+
+// Cuts a huge rounded rectangle from data to what can show of it, its corners and a pen penWidth wide kept
+// beyond the edges; false when none of it can show.
+bool visiblePart(const Gdiplus::Graphics* graphics, float& x, float& y, float& w, float& h, float radius,
+                 float penWidth) {
+    const float r = std::isfinite(radius) ? std::clamp(std::min(w, h) / 2.0f, 0.0f, std::max(radius, 0.0f)) : 0.0f;
+    return clampToVisible(graphics, x, y, w, h, 2.0f * r + penWidth + 2.0f);
+}
+
+}  // namespace
+
 void fillRoundRect(Gdiplus::Graphics* graphics, float x, float y, float w, float h, float radius, Argb fill,
                    Argb border, float borderWidth) {
-    // A huge rectangle from data reaches GDI+ only as large as what can show of it, corners and pen kept.
-    const float r = std::isfinite(radius) ? std::clamp(std::min(w, h) / 2.0f, 0.0f, std::max(radius, 0.0f)) : 0.0f;
     const float pen = std::isfinite(borderWidth) ? std::max(borderWidth, 0.0f) : 0.0f;
-    if (!clampToVisible(graphics, x, y, w, h, 2.0f * r + pen + 2.0f)) return;
+    if (!visiblePart(graphics, x, y, w, h, radius, pen)) return;
     Gdiplus::GraphicsPath path(Gdiplus::FillModeAlternate);
     addRoundRectPath(path, x, y, w, h, radius);
     Gdiplus::SolidBrush brush{Gdiplus::Color(fill)};
@@ -39,6 +49,15 @@ void fillRoundRect(Gdiplus::Graphics* graphics, float x, float y, float w, float
         Gdiplus::Pen outline(Gdiplus::Color(border), pen);
         graphics->DrawPath(&outline, &path);
     }
+}
+
+void strokeRoundRect(Gdiplus::Graphics* graphics, const Gdiplus::Pen& pen, float x, float y, float w, float h,
+                     float radius) {
+    const float width = pen.GetWidth();
+    if (!visiblePart(graphics, x, y, w, h, radius, std::isfinite(width) ? std::max(width, 0.0f) : 0.0f)) return;
+    Gdiplus::GraphicsPath path(Gdiplus::FillModeAlternate);
+    addRoundRectPath(path, x, y, w, h, radius);
+    graphics->DrawPath(&pen, &path);
 }
 
 void drawProgressBar(Gdiplus::Graphics* graphics, float x, float y, float w, float fraction) {

@@ -161,12 +161,21 @@ TEST_F(ShapeGuards, RoundedRectanglesOfAnySizeLiveAndShowWhatTheyCan) {
         });
         EXPECT_EQ(dib.count(Ink) + dib.count(Edge), 0) << "size " << size;
     }
-    // Huge: the surface is covered, at every scale.
+    // Huge: the surface is covered, at every scale; a dotted outline alone (a focus ring) lives, off the surface.
+    Gdiplus::Pen dotted(Gdiplus::Color(Edge), 1.5f);
+    dotted.SetDashStyle(Gdiplus::DashStyleDot);
     for (const float scale : {1.0f, 2.0f}) {
-        for (const float size : {6000.0f, 1e4f, 1e6f, 1e9f, 1e30f}) {
-            paint(dib, scale, [&](Gdiplus::Graphics* g) { fillRoundRect(g, -size / 2, -size / 2, size, size, 8, Ink, Edge, 1); });
+        for (const float size : {6000.0f, 1e4f, 12250.0f, 1e6f, 1e9f, 1e30f}) {
+            paint(dib, scale, [&](Gdiplus::Graphics* g) {
+                fillRoundRect(g, -size / 2, -size / 2, size, size, 8, Ink, Edge, 1);
+                strokeRoundRect(g, dotted, -size / 2, -size / 2, size, size, 8);
+            });
             EXPECT_EQ(dib.count(Ink), 200 * 120) << "a square " << size << " across at scale " << scale;
         }
+    }
+    for (const float radius : {3e-5f, 3e-4f, 8.0f}) {
+        paint(dib, 1.0f, [&](Gdiplus::Graphics* g) { strokeRoundRect(g, dotted, 20, 20, 100, 30, radius); });
+        EXPECT_GT(dib.count(Edge), 0) << "a dotted outline, corners " << radius << " round";
     }
     // Where a huge one shows, it looks as it would whole: its end on the surface, the rest far off it.
     Dib whole(200, 120);
