@@ -23,17 +23,7 @@ namespace {
 
 constexpr uint64_t CacheBytes = 8ULL << 30;
 
-// The first record of the kind appended after `before` lines, waiting up to timeoutMs.
-JsonValue waitForRecord(size_t before, const char* kind, DWORD timeoutMs) {
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    do {
-        for (const JsonValue& record : test::historyObjectsAfter(before)) {
-            if (jsonGetString(record, "kind", "") == kind) return record;
-        }
-        Sleep(50);
-    } while (GetTickCount64() < deadline);
-    return {};
-}
+using test::waitForRecord;
 
 void command(HWND window, int id) { PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
@@ -61,7 +51,11 @@ protected:
         ASSERT_TRUE(makeSparseFile(cache_, CacheBytes)) << GetLastError();
     }
     void TearDown() override {
-        DeleteFileW(cache_.c_str());
+        // 8 GiB that later cases scanning the browser caches would count: its removal is checked.
+        if (!cache_.empty()) {
+            EXPECT_TRUE(DeleteFileW(cache_.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND)
+                << "the sparse cache file stays: " << GetLastError();
+        }
         if (savedState_ == "<missing>") {
             DeleteFileW(statePath().c_str());
         } else if (!savedState_.empty()) {
