@@ -68,13 +68,15 @@ protected:
         detail::paintRingGauge(&g, r.x, r.y, r.d, value);
         g.Flush(Gdiplus::FlushIntentionSync);
     }
-    // What a share must show: accent pixels when above 0, the whole ring at 1, none otherwise.
+    // What a share must show: the accent at twelve o'clock, where the arc (or the dot of a tiny share)
+    // starts, when above 0; the whole ring at 1; no accent otherwise.
     static void expectShows(const Dib& dib, const Ring& r, double value, const std::string& where) {
-        const int accent = pixelsOf(dib, ui::theme.accent);
         if (value > 0) {
-            EXPECT_GT(accent, 0) << where << ": a share of " << value << " shows nothing";
+            const int x = static_cast<int>((r.x + r.d / 2) * r.scale);
+            EXPECT_EQ(dib.rgb(x, static_cast<int>(r.y * r.scale)), rgbOf(ui::theme.accent))
+                << where << ": a share of " << value << " shows nothing at twelve o'clock";
         } else {
-            EXPECT_EQ(accent, 0) << where << ": a share of " << value << " shows the accent";
+            EXPECT_EQ(pixelsOf(dib, ui::theme.accent), 0) << where << ": a share of " << value << " shows the accent";
         }
         if (value >= 1) {
             const float radius = r.d / 2;
@@ -98,10 +100,13 @@ TEST_F(PageGauge, EveryShareOfTheTableShowsOnItsRing) {
             const Ring ring = ringOf(w.width, w.height, scale);
             const std::string where = nameOf(w.width, w.height, scale);
             Dib dib = dibFor(ring);
-            for (const double share : Shares) {
+            const auto shows = [&](double share) {
                 paint(dib, ring, share);
                 expectShows(dib, ring, share, where);
-            }
+            };
+            for (const double share : Shares) shows(share);
+            // A share of no float angle; shares a hair past a quarter, a half, three quarters (GDI+'s 90° pieces).
+            for (const double share : {1e-300, 0.25000001, 0.5000002, 0.75000001, 0.999999}) shows(share);
             for (const double none : {0.0, -0.5, -1e-9, std::numeric_limits<double>::quiet_NaN()}) {
                 paint(dib, ring, none);
                 EXPECT_EQ(pixelsOf(dib, ui::theme.accent), 0) << where << ", value " << none;
