@@ -12,6 +12,10 @@
 #include <string>
 #include <utility>
 
+namespace pm::ui {
+struct Canvas;
+}
+
 namespace pm {
 
 inline constexpr wchar_t WidgetClass[] = L"PelmirtDesktopWidget";
@@ -64,6 +68,9 @@ std::pair<std::wstring, std::wstring> widgetStateLines();
 // A drive row's two lines: the root (with a left-to-right mark in right-to-left languages only) and
 // "Used … · Free …".
 std::pair<std::wstring, std::wstring> widgetDriveLines(const DriveInfo& drive);
+// One drive row at top (DIP) of a widget w DIPs wide: the ring of the used share, its percentage, the
+// root and the usage line.
+void drawWidgetDriveRow(ui::Canvas& canvas, const DriveInfo& drive, float top, float w);
 // Renders the frame (shapes, texts, buttons, alpha) into state.frame; false when the buffer failed.
 bool renderWidgetFrame(HWND window, ui::WidgetState& state);
 LRESULT CALLBACK widgetWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -165,11 +165,9 @@ LRESULT drawLargeFilesButton(HWND window, LargeFilesData& data, const DRAWITEMST
         canvas.queueText(label, 9, 1 + offset, bw - 18, bh - 2 - offset, 13, toColorRef(text), primary, true, true,
                          true);
         if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
-            Gdiplus::GraphicsPath path;
-            ui::addRoundRectPath(path, 4, 4, bw - 8, bh - 8, 8);
             Gdiplus::Pen pen(Gdiplus::Color(text), 1.0f);
             pen.SetDashStyle(Gdiplus::DashStyleDot);
-            canvas.graphics->DrawPath(&pen, &path);
+            ui::strokeRoundRect(canvas.graphics, pen, 4, 4, bw - 8, bh - 8, 8);
         }
     }
     ui::blitRect(slot->dc, item.hDC, item.rcItem.left, item.rcItem.top, item.rcItem.right, item.rcItem.bottom, 0, 0);

@@ -7,6 +7,7 @@
 #include "ui/back_buffer.h"
 #include "ui/control_registry.h"
 #include "ui/frame_texts.h"
+#include "ui/shape_guards.h"
 #include "ui/shapes.h"
 #include "ui/shell_state.h"
 #include "ui/text_list.h"
@@ -94,11 +95,11 @@ void paintOpacitySlider(HWND slider, const ui::BackBuffer& buffer, const RECT& c
     ui::fillRoundRect(&graphics, 10, cy - 3, w - 20, 6, 3, ui::theme.border, 0, 0);
     if (thumbX > 10) ui::fillRoundRect(&graphics, 10, cy - 3, thumbX - 10, 6, 3, ui::theme.accent, 0, 0);
     Gdiplus::SolidBrush thumb(Gdiplus::Color(ui::theme.accent));
-    graphics.FillEllipse(&thumb, thumbX - 8, cy - 8, 16.0f, 16.0f);
+    ui::fillEllipse(&graphics, thumb, thumbX - 8, cy - 8, 16.0f, 16.0f);
     if (GetFocus() == slider) {
         Gdiplus::Pen ring(Gdiplus::Color(ui::theme.text), 1.0f);
         ring.SetDashStyle(Gdiplus::DashStyleDot);
-        graphics.DrawEllipse(&ring, thumbX - 10, cy - 10, 20.0f, 20.0f);
+        ui::strokeEllipse(&graphics, ring, thumbX - 10, cy - 10, 20.0f, 20.0f);
     }
     graphics.Flush(Gdiplus::FlushIntentionSync);
 }

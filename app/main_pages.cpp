@@ -6,6 +6,7 @@
 #include "app/window_heading.h"
 #include "services/i18n/translate.h"
 #include "ui/line_icons.h"
+#include "ui/shape_guards.h"
 #include "ui/shapes.h"
 #include "ui/shell_state.h"
 #include "ui/text_list.h"
@@ -55,7 +56,7 @@ void paintProductHeader(Gdiplus::Graphics* g, const MainLayout& layout) {
 
     const float H = layout.height;
     Gdiplus::Pen line(Gdiplus::Color(ui::mixColor(theme.navBackground, theme.navText, 0.14f)), 1.0f);
-    g->DrawLine(&line, 22.0f, H - 178.0f, layout.navWidth - 22.0f, H - 178.0f);
+    ui::strokeLine(g, line, 22.0f, H - 178.0f, layout.navWidth - 22.0f, H - 178.0f);
     queueFrameText(L"Безопасная очистка", 24, H - 215, layout.navWidth - 48, 24, 13, rgbOf(theme.navMutedText), false,
                    0, true, false, false);
 }
@@ -79,7 +80,7 @@ void paintPageHeader(Gdiplus::Graphics* g, const MainLayout& layout) {
 
     ui::fillRoundRect(g, W - 218, 35, 189, 32, 12, theme.accentSoft, 0, 1.0f);
     Gdiplus::SolidBrush dot{Gdiplus::Color(theme.accent)};
-    g->FillEllipse(&dot, W - 205, 48.0f, 7.0f, 7.0f);
+    ui::fillEllipse(g, dot, W - 205, 48.0f, 7.0f, 7.0f);
     const wchar_t* state = busy ? L"Выполняется…" : analysisPresent ? L"Результаты готовы" : L"Готов к анализу";
     queueFrameText(state, W - 190, 43, 152, 24, 12, rgbOf(theme.accentText), true, 0, true, false, false);
 }

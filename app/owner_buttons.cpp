@@ -38,9 +38,7 @@ void paintFocusRing(const Face& face) {
     using ui::theme;
     Gdiplus::Pen pen(Gdiplus::Color(theme.highContrast ? theme.text : theme.accent), 1.5f);
     pen.SetDashStyle(Gdiplus::DashStyleDot);
-    Gdiplus::GraphicsPath path;
-    ui::addRoundRectPath(path, 4, 4, face.w - 8, face.h - 8, 9);
-    face.g->DrawPath(&pen, &path);
+    ui::strokeRoundRect(face.g, pen, 4, 4, face.w - 8, face.h - 8, 9);
 }
 
 }  // namespace

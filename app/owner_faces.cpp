@@ -7,6 +7,7 @@
 #include "app/shell_globals.h"
 #include "app/text_pair.h"
 #include "ui/line_icons.h"
+#include "ui/shape_guards.h"
 #include "ui/shapes.h"
 #include "ui/shell_state.h"
 #include "ui/text_list.h"
@@ -52,6 +53,7 @@ void drawCheckMark(Gdiplus::Graphics* g, ui::Argb colour, float width, float x1,
     pen.SetStartCap(Gdiplus::LineCapRound);
     pen.SetEndCap(Gdiplus::LineCapRound);
     pen.SetLineJoin(Gdiplus::LineJoinRound);
+    if (!ui::drawableGeometry({x1, y1, x2, y2, x3, y3})) return;
     const Gdiplus::PointF points[3] = {{x1, y1}, {x2, y2}, {x3, y3}};
     g->DrawLines(&pen, points, 3);
 }
@@ -138,7 +140,7 @@ void paintOptionRow(const Face& face) {
     float knob = theme.reduceMotion ? (on ? 1.0f : 0.0f) : face.state->switchPosition;
     if (face.rtl) knob = 1.0f - knob;  // on sits at the left end in a right-to-left row
     Gdiplus::SolidBrush brush{Gdiplus::Color(theme.onAccent)};
-    face.g->FillEllipse(&brush, trackX + 3 + 19 * knob, trackY + 3, 18.0f, 18.0f);
+    ui::fillEllipse(face.g, brush, trackX + 3 + 19 * knob, trackY + 3, 18.0f, 18.0f);
 
     const TextPair texts = optionTexts(face.id);
     const float textX = face.rtl ? 65.0f : 11.0f;

@@ -6,7 +6,9 @@
 #include "app/operations.h"
 #include "app/shell_globals.h"
 #include "services/i18n/translate.h"
+#include "ui/gauge_arc.h"
 #include "ui/line_icons.h"
+#include "ui/shape_guards.h"
 #include "ui/shapes.h"
 #include "ui/text_list.h"
 
@@ -77,17 +79,8 @@ float ringDiameter(float mainWidth) { return std::min(0.35f * mainWidth, 178.0f)
 
 void paintRingGauge(Gdiplus::Graphics* g, float x, float y, float d, double value) {
     Gdiplus::Pen track(Gdiplus::Color(theme.surface), 10.0f);
-    g->DrawEllipse(&track, x, y, d, d);
-    const float angle = static_cast<float>(value * 360.0);
-    Gdiplus::Pen arc(Gdiplus::Color(theme.accent), 10.0f);
-    arc.SetStartCap(Gdiplus::LineCapRound);
-    arc.SetEndCap(Gdiplus::LineCapRound);
-    // A 360° arc leaves a seam where its round caps meet; a full value draws the whole ellipse instead.
-    if (angle >= 359.999f) {
-        g->DrawEllipse(&arc, x, y, d, d);
-    } else if (angle > 0.0f) {
-        g->DrawArc(&arc, x, y, d, d, -90.0f, angle);
-    }
+    ui::strokeEllipse(g, track, x, y, d, d);
+    ui::drawGaugeArc(g, x, y, d, 10.0f, theme.accent, value);
 }
 
 void paintCleanPage(Gdiplus::Graphics* g, const MainLayout& layout) {

@@ -7,7 +7,9 @@
 #include "app/shell_globals.h"
 #include "services/i18n/translate.h"
 #include "ui/canvas.h"
+#include "ui/gauge_arc.h"
 #include "ui/line_icons.h"
+#include "ui/shape_guards.h"
 #include "ui/shapes.h"
 #include "ui/shell_state.h"
 #include "ui/theme.h"
@@ -38,32 +40,6 @@ void drawStateTexts(ui::Canvas& canvas, float w) {
     canvas.queueText(subline, 20.0f, 153.0f, w - 40.0f, 25.0f, 13.0f, gdi(theme.mutedText), false, false, false, false);
 }
 
-void drawDriveRow(ui::Canvas& canvas, const DriveInfo& drive, float top, float w) {
-    const uint64_t total = drive.totalBytes;
-    const uint64_t available = drive.availableBytes;
-    const uint64_t used = available < total ? total - available : 0;
-    const double u = used != 0 ? std::min(static_cast<double>(used) / static_cast<double>(total), 1.0) : 0.0;
-
-    Gdiplus::Pen track(Gdiplus::Color(theme.border), 3.0f);
-    canvas.graphics->DrawEllipse(&track, 22.0f, top + 5.0f, 35.0f, 35.0f);
-    Gdiplus::Pen gauge(Gdiplus::Color(theme.accent), 3.0f);
-    gauge.SetStartCap(Gdiplus::LineCapRound);
-    gauge.SetEndCap(Gdiplus::LineCapRound);
-    if (u >= 1.0) {
-        canvas.graphics->DrawEllipse(&gauge, 22.0f, top + 5.0f, 35.0f, 35.0f);
-    } else if (u > 0.0) {
-        canvas.graphics->DrawArc(&gauge, 22.0f, top + 5.0f, 35.0f, 35.0f, -90.0f, static_cast<float>(360.0 * u));
-    }
-
-    wchar_t percent[16] = {};
-    std::swprintf(percent, 16, L"%d%%", static_cast<int>(std::lround(100.0 * u)));
-    canvas.queueText(percent, 21.0f, top + 5.0f, 37.0f, 35.0f, 10.0f, gdi(theme.text), true, true, true, true);
-    const auto [label, usage] = widgetDriveLines(drive);
-    canvas.queueText(label, 72.0f, top + 1.0f, w - 96.0f, 21.0f, 14.0f, gdi(theme.text), true, false, false, false);
-    canvas.queueText(usage, 72.0f, top + 23.0f, w - 96.0f, 27.0f, 11.0f, gdi(theme.mutedText), false, false, false,
-                     false);
-}
-
 void drawDrives(ui::Canvas& canvas, ui::WidgetState& state, float w) {
     const std::size_t count = driveList.size();
     state.scrollOffset = std::clamp(state.scrollOffset, 0, maxScrollOffset(count, state.rows));
@@ -74,7 +50,7 @@ void drawDrives(ui::Canvas& canvas, ui::WidgetState& state, float w) {
     }
     for (int32_t i = 0; i < state.rows && static_cast<std::size_t>(state.scrollOffset + i) < count; ++i) {
         const float top = static_cast<float>(WidgetFirstRowDip + WidgetRowDip * i);
-        drawDriveRow(canvas, driveList[static_cast<std::size_t>(state.scrollOffset + i)], top, w);
+        drawWidgetDriveRow(canvas, driveList[static_cast<std::size_t>(state.scrollOffset + i)], top, w);
     }
     if (static_cast<std::size_t>(state.rows) < count) {
         const float trackHeight = static_cast<float>(state.rows * WidgetRowDip - 8);
@@ -96,7 +72,7 @@ void drawCard(ui::WidgetState& state, float w, float h) {
     canvas.queueText(translate(L"Работает, пока открыто приложение"), 20.0f, 64.0f, w - 40.0f, 29.0f, 12.0f,
                      gdi(theme.mutedText), false, false, false, false);
     Gdiplus::Pen rule(Gdiplus::Color(theme.border), 1.0f);
-    g->DrawLine(&rule, 20.0f, 96.0f, w - 20.0f, 96.0f);
+    ui::strokeLine(g, rule, 20.0f, 96.0f, w - 20.0f, 96.0f);
 
     drawStateTexts(canvas, w);
     canvas.queueText(translate(L"Все локальные диски"), 20.0f, 195.0f, w - 40.0f, 25.0f, 14.0f, gdi(theme.text), true,
@@ -146,15 +122,32 @@ void drawButton(HWND window, ui::WidgetState& state, int id) {
         if (GetFocus() == button) {
             Gdiplus::Pen focus(Gdiplus::Color(theme.highContrast ? theme.text : theme.accent), 1.5f);
             focus.SetDashStyle(Gdiplus::DashStyleDot);
-            Gdiplus::GraphicsPath path(Gdiplus::FillModeAlternate);
-            ui::addRoundRectPath(path, 4.0f, 4.0f, bw - 8.0f, bh - 8.0f, 8.0f);
-            canvas.graphics->DrawPath(&focus, &path);
+            ui::strokeRoundRect(canvas.graphics, focus, 4.0f, 4.0f, bw - 8.0f, bh - 8.0f, 8.0f);
         }
     }
     ui::blitRect(buffer.dc, state.frame.dc, r.left, r.top, r.right, r.bottom, 0, 0);
 }
 
 }  // namespace
+
+void drawWidgetDriveRow(ui::Canvas& canvas, const DriveInfo& drive, float top, float w) {
+    const uint64_t total = drive.totalBytes;
+    const uint64_t available = drive.availableBytes;
+    const uint64_t used = available < total ? total - available : 0;
+    const double u = used != 0 ? std::min(static_cast<double>(used) / static_cast<double>(total), 1.0) : 0.0;
+
+    Gdiplus::Pen track(Gdiplus::Color(theme.border), 3.0f);
+    ui::strokeEllipse(canvas.graphics, track, 22.0f, top + 5.0f, 35.0f, 35.0f);
+    ui::drawGaugeArc(canvas.graphics, 22.0f, top + 5.0f, 35.0f, 3.0f, theme.accent, u);
+
+    wchar_t percent[16] = {};
+    std::swprintf(percent, 16, L"%d%%", static_cast<int>(std::lround(100.0 * u)));
+    canvas.queueText(percent, 21.0f, top + 5.0f, 37.0f, 35.0f, 10.0f, gdi(theme.text), true, true, true, true);
+    const auto [label, usage] = widgetDriveLines(drive);
+    canvas.queueText(label, 72.0f, top + 1.0f, w - 96.0f, 21.0f, 14.0f, gdi(theme.text), true, false, false, false);
+    canvas.queueText(usage, 72.0f, top + 23.0f, w - 96.0f, 27.0f, 11.0f, gdi(theme.mutedText), false, false, false,
+                     false);
+}
 
 std::pair<std::wstring, std::wstring> widgetStateLines() {
     if (busy) {

@@ -5,6 +5,7 @@
 #   - a skipped case is counted as skipped;
 #   - a filter that matches nothing fails the run;
 #   - a case that printed and failed is run once, never again, and fails the run;
+#   - a case whose main thread ends silently (as Wine's GDI+ ends it, exit code 0) fails the run;
 #   - PELMIRT_JOBS=2 keeps the cases to two at once;
 #   - no wineserver, Wine process or Xvfb started by a run outlives it.
 # Exits non-zero naming each break. CI (.ci/run) runs it before the suite; its first run builds everything.
@@ -65,6 +66,10 @@ run prints -R '^TestCommandCheck\.PrintsThenFails$'
 expect fails "tests: 0 passed, 1 failed, 0 skipped," "a case that printed and failed"
 runs=$(grep -c '^test-command check: printed before failing' "$log" || true)
 [ "$runs" -eq 1 ] || fail "a case that printed and failed ran $runs times (wine-run retried it?)"
+run vanishes -R '^TestCommandCheck\.MainThreadEnds$'
+expect fails "tests: 0 passed, 1 failed, 0 skipped," "a case whose main thread ended silently (exit code 0)"
+grep -q '^test_main: the main thread ended in the middle of a case' "$log" ||
+  fail "a case whose main thread ended silently did not say so"
 
 # Four cases that each count how many of them run at once (-V shows what a passing case printed), with two
 # jobs asked for: more at once means ./test.sh ignores PELMIRT_JOBS; fewer than two, that the count could not

@@ -1,5 +1,7 @@
 #include "ui/canvas.h"
 
+#include "ui/window_utils.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,9 +28,10 @@ void Canvas::queueText(const std::wstring& text, float x, float y, float w, floa
     TextItem item;
     item.text = text;
     item.fontFace = fontFace;
-    item.rect = RECT{lroundf(x * scale), lroundf(y * scale), lroundf((x + w) * scale), lroundf((y + h) * scale)};
-    item.pixelSize = std::max(static_cast<int32_t>(lroundf(size * scale)), 1);
-    item.minPixelSize = std::max(static_cast<int32_t>(lroundf(std::min(size, 11.5f) * scale)), 1);
+    item.rect = RECT{roundedPixels(x, scale), roundedPixels(y, scale), roundedPixels(x + w, scale),
+                     roundedPixels(y + h, scale)};
+    item.pixelSize = std::max(static_cast<int32_t>(roundedPixels(size, scale)), 1);
+    item.minPixelSize = std::max(static_cast<int32_t>(roundedPixels(std::min(size, 11.5f), scale)), 1);
     item.colour = colour;
     item.bold = bold;
     item.vCentre = vCentre;

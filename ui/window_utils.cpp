@@ -141,8 +141,22 @@ int scalePx(float dip, float scale) {
     return std::max(static_cast<int>(lroundf(dip * scale)), 1);
 }
 
+namespace {
+
+// Far beyond any screen, and far from where a LONG or a width computed from two of them overflows.
+constexpr float MaxPixels = 16777216.0f;
+
+// A pixel value for a conversion to LONG: not a number gives 0, the rest is held within ±MaxPixels.
+float heldPixels(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, -MaxPixels, MaxPixels); }
+
+}  // namespace
+
 LONG layoutPixels(float dip, float scale) {
-    return static_cast<LONG>(dip * scale + 0.5f);
+    return static_cast<LONG>(heldPixels(dip * scale + 0.5f));
+}
+
+LONG roundedPixels(float dip, float scale) {
+    return lroundf(heldPixels(dip * scale));
 }
 
 LONG layoutPixels(float dip) {

@@ -39,6 +39,9 @@ int scalePx(float dip, float scale);
 // Canvas rounds half away from zero instead). Without a scale, the main window's layout scale.
 LONG layoutPixels(float dip, float scale);
 LONG layoutPixels(float dip);
+// dip x scale rounded half away from zero, as a Canvas places its texts. Both conversions take values from
+// data: not a number gives 0, and results are held within ±2^24 pixels, so no width between two overflows.
+LONG roundedPixels(float dip, float scale);
 UINT getWindowDpi(HWND window);
 // A system metric at the window's DPI (GetSystemMetricsForDpi); the system DPI's (GetSystemMetrics)
 // where that is missing or answers nothing.

@@ -5,6 +5,8 @@
 #include "services/json/json.h"
 #include "tests/support/app_driver.h"
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
@@ -27,6 +29,18 @@ inline std::vector<JsonValue> historyObjectsAfter(size_t before) {
     const std::vector<std::string> lines = readHistoryLines();
     for (size_t i = before; i < lines.size(); ++i) records.push_back(historyObject(lines[i]));
     return records;
+}
+
+// The first record of the kind appended after `before` lines, waiting up to timeoutMs; a null value if none.
+inline JsonValue waitForRecord(size_t before, const char* kind, DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    do {
+        for (const JsonValue& record : historyObjectsAfter(before)) {
+            if (jsonGetString(record, "kind", "") == kind) return record;
+        }
+        Sleep(50);
+    } while (GetTickCount64() < deadline);
+    return {};
 }
 
 // A counter of a record (stored as a decimal string); -1 when missing, -2 when not a number.

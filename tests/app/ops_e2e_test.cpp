@@ -28,18 +28,7 @@ namespace {
 bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 using test::historyCounter;
-
-// The first record of the kind appended after `before` lines, waiting up to timeoutMs.
-JsonValue waitForRecord(size_t before, const char* kind, DWORD timeoutMs) {
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    do {
-        for (const JsonValue& record : test::historyObjectsAfter(before)) {
-            if (jsonGetString(record, "kind", "") == kind) return record;
-        }
-        Sleep(50);
-    } while (GetTickCount64() < deadline);
-    return {};
-}
+using test::waitForRecord;
 
 void command(HWND window, int id) { PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 

@@ -1,4 +1,5 @@
-// Cases built to fail, to skip, to print before failing, and to count how many run at once.
+// Cases built to fail, to skip, to print before failing, to lose their main thread, and to count how many
+// run at once.
 // tools/check_test_command.sh runs them through ./test.sh to see that its exit status and closing line tell
 // the truth and that it keeps to PELMIRT_JOBS; CTest lists them only when that check asks for them
 // (tests/CMakeLists.txt), so the suite never runs them.
@@ -21,6 +22,13 @@ TEST(TestCommandCheck, PrintsThenFails) {
     std::puts("test-command check: printed before failing");
     std::fflush(stdout);
     FAIL() << "built to fail after printing";
+}
+
+// The main thread ends as Wine's GDI+ ends it on some degenerate shapes: silently, with exit code 0. The
+// check sees that the case fails all the same (tests/support/test_main.cpp).
+TEST(TestCommandCheck, MainThreadEnds) {
+    std::fflush(stdout);
+    ExitThread(0);
 }
 
 // Run by several cases at once: counts the copies running, in a counter every process of the prefix shares

@@ -83,6 +83,13 @@ public:
         if (r.right == 0) r = RECT{0, 0, 0, 0};
         return r;
     }
+    // How many pixels have this colour (alpha ignored).
+    int count(uint32_t colour) const {
+        GdiFlush();
+        int n = 0;
+        for (int i = 0; i < width_ * height_; ++i) n += (bits_[i] & 0xFFFFFF) == (colour & 0xFFFFFF);
+        return n;
+    }
     bool samePixels(const Dib& other) const {
         if (other.width_ != width_ || other.height_ != height_) return false;
         GdiFlush();
