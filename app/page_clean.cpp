@@ -9,9 +9,12 @@
 #include "ui/line_icons.h"
 #include "ui/shapes.h"
 #include "ui/text_list.h"
+#include "ui/window_utils.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pm::detail {
@@ -30,10 +33,20 @@ void paintAnalysisCard(Gdiplus::Graphics* g, const MainLayout& layout, const Dip
     const float d = ringDiameter(mw);
     paintRingGauge(g, cx + 26, top + 41, d, gaugeValueAt(GetTickCount64()));
 
+    // The texts in the ring's hole: each box as wide as the hole is between its rows, so a long size (over a
+    // terabyte, "5120.00 GB") shrinks on one line instead of running over the ring.
     const uint64_t selected = selectedCategoryBytes();
-    queueFrameText(formatBytes(selected), cx + 26, top + 99, d, 42, 27, rgbOf(theme.text), true, 1, false, false,
-                   false);
-    queueFrameText(L"к очистке", cx + 26, top + 146, d, 26, 14, rgbOf(theme.mutedText), false, 1, true, false, false);
+    const DipSpan sizeSpan = ringHoleSpan(cx + 26, top + 41, d, top + 99, 42);
+    if (ui::frameTextList) {
+        ui::TextItem size = ui::makeTextItem(formatBytes(selected), sizeSpan.x, top + 99, sizeSpan.w, 42, 27,
+                                             rgbOf(theme.text), true, 1, false, true);
+        // Below the frame's usual least size if it must: a long unit (Arabic's) in a narrow window.
+        size.minPixelSize = std::max(ui::layoutPixels(RingSizeLeastText), 1L);
+        ui::appendTextItem(*ui::frameTextList, std::move(size));
+    }
+    const DipSpan captionSpan = ringHoleSpan(cx + 26, top + 41, d, top + 146, 26);
+    queueFrameText(L"к очистке", captionSpan.x, top + 146, captionSpan.w, 26, 14, rgbOf(theme.mutedText), false, 1,
+                   true, false, false);
 
     std::wstring headline;
     std::wstring countLine;
@@ -74,6 +87,14 @@ void paintDiskCard(Gdiplus::Graphics* g, const MainLayout& layout, const DipRect
 void drawCard(Gdiplus::Graphics* g, const DipRect& card) { ui::drawCard(g, card.x, card.y, card.w, card.h); }
 
 float ringDiameter(float mainWidth) { return std::min(0.35f * mainWidth, 178.0f); }
+
+DipSpan ringHoleSpan(float ringX, float ringY, float d, float y, float h) {
+    const float radius = d / 2 - RingPenWidth / 2 - RingTextClearance;
+    const float centreY = ringY + d / 2;
+    const float farthest = std::max(std::fabs(y - centreY), std::fabs(y + h - centreY));
+    const float half = farthest < radius ? std::sqrt(radius * radius - farthest * farthest) : 0.0f;
+    return {ringX + d / 2 - half, 2 * half};
+}
 
 void paintRingGauge(Gdiplus::Graphics* g, float x, float y, float d, double value) {
     Gdiplus::Pen track(Gdiplus::Color(theme.surface), 10.0f);

@@ -2,7 +2,11 @@
 // strip, painted at known geometry into a back buffer as the frame renderer paints it.
 #include "paint_support.h"
 
+#include "app/format_bytes.h"
 #include "app/main_pages.h"
+#include "app/main_pages_internal.h"
+#include "services/i18n/language.h"
+#include "ui/text_list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -190,6 +194,71 @@ TEST_F(MainFrame, LastAnalysisLineOnlyOnTheCleanPcPage) {
         EXPECT_TRUE(has(texts, statusText)) << page;
     }
     currentPage = 0;
+}
+
+// The size in the ring and the caption under it stay inside the ring's hole, whatever the size (a scan of
+// several terabytes, up to the largest count) and the language, at the full window and at a narrow one:
+// every pixel of their ink lies inside the ring's inner circle, and up to a petabyte the size shows whole.
+TEST_F(MainFrame, RingTextsStayInsideTheRingsHole) {
+    const struct {
+        uint64_t bytes;
+    } sizes[] = {{327680}, {5497558138880ULL}, {999990000000000ULL}, {18446744073709551615ULL}};
+    const struct {
+        int width;
+        float diameter;
+        uint64_t wholeUpTo;  // sizes up to this show whole, in every language
+    } windows[] = {{1100, 178, 999990000000000ULL}, {980, 140, 5497558138880ULL}};
+    analysisPresent = true;
+    cleanSelection = {true, false, false};
+    for (const auto& window : windows) {
+        clientWidth = window.width;
+        const float ringX = 276, ringY = 175;  // the ring's top-left corner (scale 1)
+        const float centreX = ringX + window.diameter / 2, centreY = ringY + window.diameter / 2;
+        const float hole = window.diameter / 2 - detail::RingPenWidth / 2;
+        for (int language = 0; language < LanguageCount; ++language) {
+            currentLanguage = language;
+            for (const auto& size : sizes) {
+                scanReport.categoryBytes = {size.bytes, 0};
+                ui::TextList list;
+                ui::frameTextList = &list;
+                ASSERT_TRUE(ui::ensureBackBuffer(frame_, clientWidth, clientHeight));
+                paintMainContent(frame_.dc);
+                ui::frameTextList = nullptr;
+                const std::wstring where = std::wstring(L"width ") + std::to_wstring(window.width) + L", " +
+                                           std::wstring(LanguageCodes[language], LanguageCodes[language] + 2) +
+                                           L", " + formatBytes(size.bytes);
+                int found = 0;
+                for (const ui::TextItem& item : list.items) {
+                    const bool isSize = item.text == formatBytes(size.bytes);
+                    if (!isSize && item.text != translate(L"к очистке")) continue;
+                    ++found;
+                    ui::TextItem fitted = item;
+                    const SIZE measured = ui::fitTextItem(ui::fontCache, fitted);
+                    if (isSize && size.bytes <= window.wholeUpTo) {
+                        EXPECT_LE(measured.cx, item.rect.right - item.rect.left) << where << L": cut at " << fitted.pixelSize;
+                    }
+                    test::Dib dib(clientWidth, clientHeight);
+                    ui::TextItem drawn = item;
+                    ui::drawTextItem(ui::fontCache, dib.dc(), drawn);
+                    int ink = 0, outside = 0;
+                    for (LONG y = item.rect.top; y < item.rect.bottom; ++y) {
+                        for (LONG x = std::max(item.rect.left, 0L); x < std::min<LONG>(item.rect.right, clientWidth);
+                             ++x) {
+                            if (dib.rgb(x, y) == 0xFFFFFF) continue;
+                            ++ink;
+                            const float dx = x + 0.5f - centreX, dy = y + 0.5f - centreY;
+                            outside += std::sqrt(dx * dx + dy * dy) > hole;
+                        }
+                    }
+                    EXPECT_GT(ink, 0) << where;
+                    EXPECT_EQ(outside, 0) << where << (isSize ? L": the size" : L": the caption")
+                                          << L" runs over the ring";
+                }
+                EXPECT_EQ(found, 2) << where;
+            }
+        }
+    }
+    currentLanguage = EnglishLanguage;
 }
 
 }  // namespace
