@@ -151,6 +151,8 @@ SIZE fitTextItem(FontCache& cache, TextItem& item) {
     return shrinkToFit(cache, item);
 }
 
+LONG textOverhang(int pixelSize) { return std::max((std::max(pixelSize, 1) + 3) / 4, 1); }
+
 void drawTextItem(FontCache& cache, HDC dc, TextItem& item) {
     if (item.text.empty() || item.rect.right <= item.rect.left || item.rect.bottom <= item.rect.top) return;
     RECT clip{};
@@ -163,7 +165,12 @@ void drawTextItem(FontCache& cache, HDC dc, TextItem& item) {
     const SIZE measured = fitTextItem(cache, item);
     const int saved = SaveDC(dc);
     if (saved == 0) return;
-    IntersectClipRect(dc, item.rect.left, item.rect.top, item.rect.right, item.rect.bottom);
+    // The box holds the glyphs' advances, not all of their ink: a glyph at a side of the text may reach past
+    // its advance (the madda of an Arabic line's first letter "آ", at the right of a right-aligned line), so
+    // the clip leaves it a quarter of the font's size on each side. The lines still break, align and end
+    // with an ellipsis within the box itself.
+    const LONG overhang = textOverhang(item.pixelSize);
+    IntersectClipRect(dc, item.rect.left - overhang, item.rect.top, item.rect.right + overhang, item.rect.bottom);
     if (HFONT font = cachedFont(cache, item, item.pixelSize)) SelectObject(dc, font);
     SetTextAlign(dc, 0);
     SetBkMode(dc, TRANSPARENT);
@@ -181,7 +188,7 @@ void drawTextItem(FontCache& cache, HDC dc, TextItem& item) {
     } else {
         flags = item.singleLine ? DT_SINGLELINE : DT_WORDBREAK;
     }
-    flags |= item.format | DT_NOPREFIX | DT_END_ELLIPSIS;
+    flags |= item.format | DT_NOPREFIX | DT_END_ELLIPSIS | DT_NOCLIP;  // clipped above
     DrawTextW(dc, item.text.c_str(), static_cast<int>(item.text.size()), &box, flags);
     RestoreDC(dc, saved);
 }

@@ -5,6 +5,7 @@
 #include "app/format_bytes.h"
 #include "app/main_pages.h"
 #include "app/main_pages_internal.h"
+#include "app/status_line.h"
 #include "services/i18n/language.h"
 #include "ui/text_list.h"
 
@@ -259,6 +260,62 @@ TEST_F(MainFrame, RingTextsStayInsideTheRingsHole) {
         }
     }
     currentLanguage = EnglishLanguage;
+}
+
+// The status lines show whole in every language: drawn as the frame draws them, their ink is the ink of the
+// same lines drawn unclipped. In Arabic the last-analysis line is right-aligned flush with its box, and its
+// first letter "آ" reaches past its advance: a clip at the box itself cut it off ("خر فحص:").
+TEST_F(MainFrame, StatusLinesShowWholeInEveryLanguage) {
+    const int64_t times[] = {1700000000, 1767225599, 946684800};
+    for (int language = 0; language < LanguageCount; ++language) {
+        applyLanguageSetting(LanguageCodes[language]);
+        for (const int64_t time : times) {
+            lastOperationKind = 1;
+            lastCancelled = false;
+            lastSkipped = 3;
+            lastErrors = 0;
+            lastOperationTime = time;
+            updateStatusLine();
+            ui::TextList list;
+            ui::frameTextList = &list;
+            ASSERT_TRUE(ui::ensureBackBuffer(frame_, clientWidth, clientHeight));
+            paintMainContent(frame_.dc);
+            ui::frameTextList = nullptr;
+            int found = 0;
+            for (const ui::TextItem& item : list.items) {
+                if (item.text != statusLine && item.text != statusText) continue;
+                ++found;
+                test::Dib drawn(clientWidth, clientHeight);
+                ui::TextItem copy = item;
+                ui::drawTextItem(ui::fontCache, drawn.dc(), copy);
+
+                // The same layout, unclipped.
+                test::Dib whole(clientWidth, clientHeight);
+                ui::TextItem fitted = item;
+                ui::fitTextItem(ui::fontCache, fitted);
+                const HGDIOBJ old = SelectObject(whole.dc(), ui::cachedFont(ui::fontCache, fitted, fitted.pixelSize));
+                SetBkMode(whole.dc(), TRANSPARENT);
+                SetTextColor(whole.dc(), fitted.colour);
+                RECT box = fitted.rect;
+                DrawTextW(whole.dc(), fitted.text.c_str(), static_cast<int>(fitted.text.size()), &box,
+                          (fitted.singleLine ? DT_SINGLELINE : DT_WORDBREAK) | fitted.format | DT_NOPREFIX |
+                              DT_END_ELLIPSIS | DT_NOCLIP);
+                SelectObject(whole.dc(), old);
+
+                const RECT a = drawn.inkBounds(0xFFFFFF);
+                const RECT b = whole.inkBounds(0xFFFFFF);
+                EXPECT_LT(b.left, b.right) << LanguageCodes[language];
+                EXPECT_TRUE(EqualRect(&a, &b))
+                    << LanguageCodes[language] << " " << time << ": ink " << a.left << ".." << a.right
+                    << ", unclipped " << b.left << ".." << b.right << ", box " << item.rect.left << ".."
+                    << item.rect.right;
+            }
+            EXPECT_EQ(found, 2) << LanguageCodes[language];
+        }
+    }
+    applyLanguageSetting("en");
+    lastOperationKind = 0;
+    lastOperationTime = 0;
 }
 
 }  // namespace

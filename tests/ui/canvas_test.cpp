@@ -281,6 +281,35 @@ TEST(DrawTextItem, ATextTooWideAtItsMinimumEndsWithAnEllipsis) {
     EXPECT_FALSE(drawn.samePixels(cut));
 }
 
+// A glyph whose ink reaches past its advance at the side its line is aligned to keeps that ink: the Arabic
+// "آ" (its madda) at the right end of a right-aligned line, and a line of them at a left-aligned box's left.
+TEST(DrawTextItem, InkReachingPastTheBoxAtItsSidesIsKept) {
+    const struct {
+        const wchar_t* text;
+        UINT format;
+    } cases[] = {{L"\u0622", DT_RIGHT | DT_RTLREADING},
+                 {L"\u0622\u062E\u0631 \u0641\u062D\u0635:", DT_RIGHT | DT_RTLREADING},
+                 {L"fj", DT_LEFT}, {L"Wj", DT_RIGHT}};
+    for (const auto& c : cases) {
+        TextItem item = sampleItem(c.text, RECT{40, 0, 140, 24}, 16, 16);
+        item.format = c.format;
+        Dib drawn(200, 30), whole(200, 30);
+        TextItem copy = item;
+        drawTextItem(fontCache, drawn.dc(), copy);
+        SelectObject(whole.dc(), cachedFont(fontCache, item, 16));
+        SetBkMode(whole.dc(), TRANSPARENT);
+        RECT r = item.rect;
+        DrawTextW(whole.dc(), item.text.c_str(), -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP | c.format);
+        EXPECT_TRUE(drawn.samePixels(whole)) << "cut at a side of its box";
+        const RECT ink = drawn.inkBounds(White);
+        EXPECT_GE(ink.left, 40 - textOverhang(16));
+        EXPECT_LE(ink.right, 140 + textOverhang(16));
+    }
+    EXPECT_EQ(textOverhang(12), 3);
+    EXPECT_EQ(textOverhang(1), 1);
+    EXPECT_EQ(textOverhang(0), 1);
+}
+
 TEST(DrawTextItem, CentresWrappedTextsOnlyWithTwoOrMoreSparePixels) {
     const std::wstring text = L"one two three four five six";
     TextItem probe = sampleItem(text, RECT{0, 0, 80, 200}, 14, 14);
