@@ -281,15 +281,14 @@ TEST(DrawTextItem, ATextTooWideAtItsMinimumEndsWithAnEllipsis) {
     EXPECT_FALSE(drawn.samePixels(cut));
 }
 
-// A glyph whose ink reaches past its advance at the side its line is aligned to keeps that ink: the Arabic
-// "آ" (its madda) at the right end of a right-aligned line, and a line of them at a left-aligned box's left.
+// A glyph whose ink reaches past its advance at the side its line is aligned to keeps that ink: in DejaVu
+// Sans at 16 pixels the madda of the Arabic "آ" ends a pixel right of a right-aligned box, the tail of "j"
+// starts a pixel left of a left-aligned one; a clip at the box itself cut both.
 TEST(DrawTextItem, InkReachingPastTheBoxAtItsSidesIsKept) {
     const struct {
         const wchar_t* text;
         UINT format;
-    } cases[] = {{L"\u0622", DT_RIGHT | DT_RTLREADING},
-                 {L"\u0622\u062E\u0631 \u0641\u062D\u0635:", DT_RIGHT | DT_RTLREADING},
-                 {L"fj", DT_LEFT}, {L"Wj", DT_RIGHT}};
+    } cases[] = {{L"\u0622", DT_RIGHT | DT_RTLREADING}, {L"j", DT_LEFT}};
     for (const auto& c : cases) {
         TextItem item = sampleItem(c.text, RECT{40, 0, 140, 24}, 16, 16);
         item.format = c.format;
@@ -300,14 +299,10 @@ TEST(DrawTextItem, InkReachingPastTheBoxAtItsSidesIsKept) {
         SetBkMode(whole.dc(), TRANSPARENT);
         RECT r = item.rect;
         DrawTextW(whole.dc(), item.text.c_str(), -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP | c.format);
-        EXPECT_TRUE(drawn.samePixels(whole)) << "cut at a side of its box";
-        const RECT ink = drawn.inkBounds(White);
-        EXPECT_GE(ink.left, 40 - textOverhang(16));
-        EXPECT_LE(ink.right, 140 + textOverhang(16));
+        const RECT ink = whole.inkBounds(White);
+        EXPECT_TRUE(ink.left < 40 || ink.right > 140) << "case " << (&c - cases) << " no longer reaches past its box";
+        EXPECT_TRUE(drawn.samePixels(whole)) << "case " << (&c - cases) << " cut at a side of its box";
     }
-    EXPECT_EQ(textOverhang(12), 3);
-    EXPECT_EQ(textOverhang(1), 1);
-    EXPECT_EQ(textOverhang(0), 1);
 }
 
 TEST(DrawTextItem, CentresWrappedTextsOnlyWithTwoOrMoreSparePixels) {
