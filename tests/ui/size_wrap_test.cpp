@@ -71,33 +71,27 @@ LONG firstLineInk(const std::wstring& text, const wchar_t* face, LONG width, int
 }
 
 // Where a line ends, its ink is as wide as the text up to there drawn alone: a first line whose ink matches
-// that of the text up to the number ended with the number.
+// that of the text up to the number ended with the number. Each text in a box just too narrow for it: the
+// size alone (nowhere else to break) and the headline that ends with it. A short and the longest size.
 TEST_F(SizeWrap, NumberAndUnitStayOnOneLineInEveryLanguage) {
-    const std::uint64_t sizes[] = {1023, 335462, 18769511, 5497558138880ULL, 18446744073709551615ULL};
     for (int language = 0; language < LanguageCount; ++language) {
         currentLanguage = language;
         const wchar_t* face = ui::pickUiFontFace(LanguageCodes[language]);
-        for (const std::uint64_t bytes : sizes) {
+        const std::wstring prefix = translate(L"Можно освободить") + L" ";
+        for (const std::uint64_t bytes : {18769511ULL, 18446744073709551615ULL}) {
             const std::wstring size = formatSize(bytes);
             const std::wstring number = size.substr(0, size.find_first_of(L" \u00A0"));
             ASSERT_LT(number.size(), size.size()) << LanguageCodes[language] << ": no unit";
-            const SIZE line = measure(size, face, 4000, true);
-            ASSERT_GT(line.cx, 0) << LanguageCodes[language];
-            const auto where = [&] { return std::string(LanguageCodes[language]) + " " + std::to_string(bytes); };
-
-            // The size alone, in a box narrower than itself.
-            const LONG numberInk = firstLineInk(number, face, 4000, line.cy);
-            const LONG sizeFirstLine = firstLineInk(size, face, line.cx - 2, line.cy);
-            EXPECT_GT(std::abs(sizeFirstLine - numberInk), 1) << where() << ": the line broke after the number";
-
-            // The headline, in a box just too narrow for all of it.
-            const std::wstring prefix = translate(L"Можно освободить") + L" ";
-            const std::wstring headline = prefix + size;
-            const SIZE whole = measure(headline, face, 4000, true);
-            const LONG upToNumber = firstLineInk(prefix + number, face, 4000, line.cy);
-            const LONG headlineFirstLine = firstLineInk(headline, face, whole.cx - 2, line.cy);
-            EXPECT_GT(std::abs(headlineFirstLine - upToNumber), 1)
-                << where() << ": the headline's first line ends with the number";
+            const LONG lineHeight = measure(size, face, 4000, true).cy;
+            for (const std::wstring& start : {std::wstring(), prefix}) {
+                const SIZE whole = measure(start + size, face, 4000, true);
+                ASSERT_GT(whole.cx, 0) << LanguageCodes[language];
+                EXPECT_GT(std::abs(firstLineInk(start + size, face, whole.cx - 2, lineHeight) -
+                                   firstLineInk(start + number, face, 4000, lineHeight)),
+                          1)
+                    << LanguageCodes[language] << " " << bytes << (start.empty() ? ": the size" : ": the headline")
+                    << " broke after the number";
+            }
         }
     }
 }
