@@ -1,5 +1,5 @@
 // What the focus-ring cases share: every look the theme can take (light and dark in each palette, and
-// high contrast over both), and how much a ring shows, counted from a button's pixels painted without and
+// high contrast), and how much a ring shows, counted from a button's pixels painted without and
 // with the keyboard focus.
 #pragma once
 
@@ -23,17 +23,16 @@ struct ThemeLook {
     bool highContrast;
 };
 
+// Light and dark in each palette, and high contrast once: it takes every colour from the system, whatever
+// the theme and the palette.
 inline std::vector<ThemeLook> everyThemeLook() {
     std::vector<ThemeLook> looks;
-    for (bool highContrast : {false, true}) {
-        for (bool dark : {false, true}) {
-            for (const char* palette : {"emerald", "blue", "violet", "amber", "rose", "teal"}) {
-                std::string name = std::string(dark ? "dark " : "light ") + palette;
-                if (highContrast) name += " high contrast";
-                looks.push_back({name, dark, palette, highContrast});
-            }
+    for (bool dark : {false, true}) {
+        for (const char* palette : {"emerald", "blue", "violet", "amber", "rose", "teal"}) {
+            looks.push_back({std::string(dark ? "dark " : "light ") + palette, dark, palette, false});
         }
     }
+    looks.push_back({"high contrast", false, "emerald", true});
     return looks;
 }
 
