@@ -24,16 +24,19 @@ protected:
         ASSERT_TRUE(ui::ensureBackBuffer(frame_, clientWidth, clientHeight));
         withTextList(frame_.dc, [&] { paintMainContent(frame_.dc); });
     }
-    // The texts the frame queues, as they stand before drawing.
-    static std::vector<std::wstring> queuedTexts() {
+    // The text items the frame queues, as they stand before drawing.
+    static std::vector<ui::TextItem> queuedItems() {
         ui::BackBuffer frame;
         EXPECT_TRUE(ui::ensureBackBuffer(frame, clientWidth, clientHeight));
         ui::TextList list;
         ui::frameTextList = &list;
         paintMainContent(frame.dc);
         ui::frameTextList = nullptr;
+        return list.items;
+    }
+    static std::vector<std::wstring> queuedTexts() {
         std::vector<std::wstring> texts;
-        for (const ui::TextItem& item : list.items) texts.push_back(item.text);
+        for (const ui::TextItem& item : queuedItems()) texts.push_back(item.text);
         return texts;
     }
     static bool has(const std::vector<std::wstring>& texts, const std::wstring& text) {
@@ -220,16 +223,11 @@ TEST_F(MainFrame, RingTextsStayInsideTheRingsHole) {
             currentLanguage = language;
             for (const auto& size : sizes) {
                 scanReport.categoryBytes = {size.bytes, 0};
-                ui::TextList list;
-                ui::frameTextList = &list;
-                ASSERT_TRUE(ui::ensureBackBuffer(frame_, clientWidth, clientHeight));
-                paintMainContent(frame_.dc);
-                ui::frameTextList = nullptr;
                 const std::wstring where = std::wstring(L"width ") + std::to_wstring(window.width) + L", " +
                                            std::wstring(LanguageCodes[language], LanguageCodes[language] + 2) +
                                            L", " + formatBytes(size.bytes);
                 int found = 0;
-                for (const ui::TextItem& item : list.items) {
+                for (const ui::TextItem& item : queuedItems()) {
                     const bool isSize = item.text == formatBytes(size.bytes);
                     if (!isSize && item.text != translate(L"к очистке")) continue;
                     ++found;
@@ -276,13 +274,8 @@ TEST_F(MainFrame, StatusLinesShowWholeInEveryLanguage) {
             lastErrors = 0;
             lastOperationTime = time;
             updateStatusLine();
-            ui::TextList list;
-            ui::frameTextList = &list;
-            ASSERT_TRUE(ui::ensureBackBuffer(frame_, clientWidth, clientHeight));
-            paintMainContent(frame_.dc);
-            ui::frameTextList = nullptr;
             int found = 0;
-            for (const ui::TextItem& item : list.items) {
+            for (const ui::TextItem& item : queuedItems()) {
                 if (item.text != statusLine && item.text != statusText) continue;
                 ++found;
                 test::Dib drawn(clientWidth, clientHeight);
