@@ -33,19 +33,24 @@ void paintAnalysisCard(Gdiplus::Graphics* g, const MainLayout& layout, const Dip
     const float d = ringDiameter(mw);
     paintRingGauge(g, cx + 26, top + 41, d, gaugeValueAt(GetTickCount64()));
 
-    // The texts in the ring's hole: each box as wide as the hole is between its rows, so a long size (over a
-    // terabyte, "5120.00 GB") shrinks on one line instead of running over the ring.
+    // The texts in the ring's hole keep their places from its centre (those they have in the largest ring),
+    // so that in a smaller ring the caption does not sink onto the ring. Each box is as wide as the hole is
+    // between its rows, so a long size (over a terabyte, "5120.00 GB") shrinks on one line instead of running
+    // over the ring.
+    const float centreY = top + 41 + d / 2;
+    const float sizeY = centreY - 31;
+    const float captionY = centreY + 16;
     const uint64_t selected = selectedCategoryBytes();
-    const DipSpan sizeSpan = ringHoleSpan(cx + 26, top + 41, d, top + 99, 42);
+    const DipSpan sizeSpan = ringHoleSpan(cx + 26, top + 41, d, sizeY, 42);
     if (ui::frameTextList) {
-        ui::TextItem size = ui::makeTextItem(formatBytes(selected), sizeSpan.x, top + 99, sizeSpan.w, 42, 27,
+        ui::TextItem size = ui::makeTextItem(formatBytes(selected), sizeSpan.x, sizeY, sizeSpan.w, 42, 27,
                                              rgbOf(theme.text), true, 1, false, true);
         // Below the frame's usual least size if it must: a long unit (Arabic's) in a narrow window.
         size.minPixelSize = std::max(ui::layoutPixels(RingSizeLeastText), 1L);
         ui::appendTextItem(*ui::frameTextList, std::move(size));
     }
-    const DipSpan captionSpan = ringHoleSpan(cx + 26, top + 41, d, top + 146, 26);
-    queueFrameText(L"к очистке", captionSpan.x, top + 146, captionSpan.w, 26, 14, rgbOf(theme.mutedText), false, 1,
+    const DipSpan captionSpan = ringHoleSpan(cx + 26, top + 41, d, captionY, 26);
+    queueFrameText(L"к очистке", captionSpan.x, captionY, captionSpan.w, 26, 14, rgbOf(theme.mutedText), false, 1,
                    true, false, false);
 
     std::wstring headline;

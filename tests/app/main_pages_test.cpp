@@ -202,7 +202,8 @@ TEST_F(MainFrame, LastAnalysisLineOnlyOnTheCleanPcPage) {
 
 // The size in the ring and the caption under it stay inside the ring's hole, whatever the size (a scan of
 // several terabytes, up to the largest count) and the language, at the full window and at a narrow one:
-// every pixel of their ink lies inside the ring's inner circle, and up to a petabyte the size shows whole.
+// every pixel of their ink lies inside the ring's inner circle, up to a petabyte the size shows whole, and
+// the English caption shows whole in the smaller ring too.
 TEST_F(MainFrame, RingTextsStayInsideTheRingsHole) {
     const struct {
         uint64_t bytes;
@@ -233,8 +234,9 @@ TEST_F(MainFrame, RingTextsStayInsideTheRingsHole) {
                     ++found;
                     ui::TextItem fitted = item;
                     const SIZE measured = ui::fitTextItem(ui::fontCache, fitted);
-                    if (isSize && size.bytes <= window.wholeUpTo) {
-                        EXPECT_LE(measured.cx, item.rect.right - item.rect.left) << where << L": cut at " << fitted.pixelSize;
+                    if (isSize ? size.bytes <= window.wholeUpTo : language == EnglishLanguage) {
+                        EXPECT_LE(measured.cx, item.rect.right - item.rect.left)
+                            << where << (isSize ? L": the size" : L": the caption") << L" cut at " << fitted.pixelSize;
                     }
                     test::Dib dib(clientWidth, clientHeight);
                     ui::TextItem drawn = item;
