@@ -86,7 +86,7 @@ void onLargeSearchCommand(HWND window) {
     const std::wstring folder = controlText(window, FolderComboId);
     const std::optional<uint64_t> minimumMb = detail::parseMinimumSizeMb(controlText(window, MinimumEditId));
     if (!minimumMb) {
-        ui::messageBox(L"Введите минимальный размер от 1 до 1048576 МБ.", MB_ICONWARNING, window);
+        ui::messageBox(L"Введите минимальный размер от 1 до 1048576\u00A0МБ.", MB_ICONWARNING, window);
         return;
     }
     if (folder.empty()) {

@@ -9,6 +9,7 @@
 #include "app/window_frame.h"
 #include "services/i18n/translate.h"
 #include "ui/canvas.h"
+#include "ui/focus_ring.h"
 #include "ui/text_list.h"
 #include "ui/list_theming.h"
 #include "ui/shapes.h"
@@ -165,9 +166,7 @@ LRESULT drawLargeFilesButton(HWND window, LargeFilesData& data, const DRAWITEMST
         canvas.queueText(label, 9, 1 + offset, bw - 18, bh - 2 - offset, 13, toColorRef(text), primary, true, true,
                          true);
         if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
-            Gdiplus::Pen pen(Gdiplus::Color(text), 1.0f);
-            pen.SetDashStyle(Gdiplus::DashStyleDot);
-            ui::strokeRoundRect(canvas.graphics, pen, 4, 4, bw - 8, bh - 8, 8);
+            ui::drawFocusRing(canvas.graphics, 4, 4, bw - 8, bh - 8, 8, fill, text);
         }
     }
     ui::blitRect(slot->dc, item.hDC, item.rcItem.left, item.rcItem.top, item.rcItem.right, item.rcItem.bottom, 0, 0);

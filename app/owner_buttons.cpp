@@ -5,6 +5,7 @@
 #include "app/shell_globals.h"
 #include "services/i18n/language.h"
 #include "services/i18n/translate.h"
+#include "ui/focus_ring.h"
 #include "ui/line_icons.h"
 #include "ui/shapes.h"
 #include "ui/shell_state.h"
@@ -32,13 +33,6 @@ bool isCurrentNavigation(int id) {
     constexpr int pageEntries[4] = {control::NavCleanPc, control::NavDiskSpace, control::NavHelp,
                                     control::NavSettings};
     return currentPage >= 0 && currentPage < 4 && pageEntries[currentPage] == id;
-}
-
-void paintFocusRing(const Face& face) {
-    using ui::theme;
-    Gdiplus::Pen pen(Gdiplus::Color(theme.highContrast ? theme.text : theme.accent), 1.5f);
-    pen.SetDashStyle(Gdiplus::DashStyleDot);
-    ui::strokeRoundRect(face.g, pen, 4, 4, face.w - 8, face.h - 8, 9);
 }
 
 }  // namespace
@@ -76,7 +70,7 @@ std::wstring controlText(HWND control) {
     return text;
 }
 
-void paintNavigationOrButton(const Face& face) {
+RingBackdrop paintNavigationOrButton(const Face& face) {
     using ui::queueFrameText;
     const float o = face.offset;
     const bool navigation = isNavigation(face.id);
@@ -87,7 +81,7 @@ void paintNavigationOrButton(const Face& face) {
     if (!navigation) {
         queueFrameText(text, 12, 1 + o, face.w - 24, face.h - 2 - o, 14, colour, face.id == PrimaryButton, 1, false,
                        true, true);
-        return;
+        return {face.colours.fill, face.colours.text};
     }
     const bool current = isCurrentNavigation(face.id);
     ui::drawLineIcon(face.g, face.id - NavigationFirst, face.rtl ? face.w - 37 : 15, (face.h - 22 + o) / 2, 22,
@@ -95,6 +89,7 @@ void paintNavigationOrButton(const Face& face) {
     queueFrameText(text, face.rtl ? 9.0f : 49.0f, 1 + o, face.w - 58, face.h - 2 - o, 15, colour, current, 0, false,
                    true, true);
     if (current) ui::fillRoundRect(face.g, face.rtl ? face.w - 6 : 3, 17, 3, face.h - 34, 1.5f, ui::theme.accent, 0, 1);
+    return {face.colours.fill, face.colours.text};
 }
 
 void paintLanguageEntry(const DRAWITEMSTRUCT& item) {
@@ -163,18 +158,21 @@ void drawOwnerButton(const DRAWITEMSTRUCT& item) {
     graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
     face.g = &graphics;
 
+    detail::RingBackdrop backdrop;
     if (id >= control::AccentFirst && id <= control::AccentLast) {
-        detail::paintSwatch(face);
+        backdrop = detail::paintSwatch(face);
     } else if (id >= control::ThemeSystem && id <= control::ThemeDark) {
-        detail::paintThemeSegment(face);
+        backdrop = detail::paintThemeSegment(face);
     } else if (id >= control::CategoryTemp && id <= control::CategoryRecycleBin) {
-        detail::paintCategoryCard(face);
+        backdrop = detail::paintCategoryCard(face);
     } else if (id == control::CloseBrowsers || id == control::SkipLocked || id == control::DesktopWidget) {
-        detail::paintOptionRow(face);
+        backdrop = detail::paintOptionRow(face);
     } else {
-        detail::paintNavigationOrButton(face);
+        backdrop = detail::paintNavigationOrButton(face);
     }
-    if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) detail::paintFocusRing(face);
+    if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
+        ui::drawFocusRing(face.g, 4, 4, face.w - 8, face.h - 8, 9, backdrop.under, backdrop.ink);
+    }
     graphics.Flush(Gdiplus::FlushIntentionSync);
 }
 

@@ -44,11 +44,18 @@ FaceColours baseColours(int id, float hover, float press, bool disabled);
 // The control's window text, at most 256 characters.
 std::wstring controlText(HWND control);
 
-void paintSwatch(const Face& face);
-void paintThemeSegment(const Face& face);
-void paintCategoryCard(const Face& face);
-void paintOptionRow(const Face& face);
-void paintNavigationOrButton(const Face& face);
+// What a face's focus ring is drawn on and the face's own ink, for the ring to stand out from it.
+struct RingBackdrop {
+    ui::Argb under = 0;
+    ui::Argb ink = 0;
+};
+
+// Each face painter answers what its focus ring will be drawn on.
+RingBackdrop paintSwatch(const Face& face);
+RingBackdrop paintThemeSegment(const Face& face);
+RingBackdrop paintCategoryCard(const Face& face);
+RingBackdrop paintOptionRow(const Face& face);
+RingBackdrop paintNavigationOrButton(const Face& face);
 // The entries of the language list, each in its own language's face, drawn at once.
 void paintLanguageEntry(const DRAWITEMSTRUCT& item);
 

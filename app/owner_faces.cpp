@@ -76,7 +76,7 @@ TextPair optionTexts(int id) {
 
 }  // namespace
 
-void paintSwatch(const Face& face) {
+RingBackdrop paintSwatch(const Face& face) {
     const Swatch& swatch = swatches[face.id - 170];
     const bool current = ui::currentSettings.palette == swatch.key;
     const float w = face.w;
@@ -91,24 +91,29 @@ void paintSwatch(const Face& face) {
     if (current) {
         drawCheckMark(face.g, 0xFFFFFFFF, 2.2f, 0.31f * w, 0.49f * h, 0.46f * w, 0.63f * h, 0.70f * w, 0.37f * h);
     }
+    // The ring runs between the frame and the colour chip, on the card.
+    return {theme.card, theme.text};
 }
 
-void paintThemeSegment(const Face& face) {
+RingBackdrop paintThemeSegment(const Face& face) {
     const bool current = ui::currentSettings.theme == themeValues[face.id - 160];
     const float o = face.offset;
     const ui::Argb fill = current ? theme.accentSoft : mixColor(theme.card, theme.accentSoft, 0.4f * face.hover);
     ui::fillRoundRect(face.g, 1, 1 + o, face.w - 2, face.h - 2 - o, 10, fill, current ? theme.accent : theme.border,
                       1.0f);
-    ui::queueFrameText(controlText(face.item->hwndItem), 9, 1 + o, face.w - 18, face.h - 2 - o, 14,
-                       (current ? theme.accentText : theme.mutedText) & 0xFFFFFF, current, 1, false, true, true);
+    const ui::Argb ink = current ? theme.accentText : theme.mutedText;
+    ui::queueFrameText(controlText(face.item->hwndItem), 9, 1 + o, face.w - 18, face.h - 2 - o, 14, ink & 0xFFFFFF,
+                       current, 1, false, true, true);
+    return {fill, ink};
 }
 
-void paintCategoryCard(const Face& face) {
+RingBackdrop paintCategoryCard(const Face& face) {
     const int category = face.id - 125;
     const bool selected = cleanSelection[static_cast<std::size_t>(category)];
     const float w = face.w;
     const float h = face.h;
-    ui::fillRoundRect(face.g, 1, 1, w - 2, h - 2, 12, mixColor(theme.surface, theme.accentSoft, 0.5f * face.hover),
+    const ui::Argb fill = mixColor(theme.surface, theme.accentSoft, 0.5f * face.hover);
+    ui::fillRoundRect(face.g, 1, 1, w - 2, h - 2, 12, fill,
                       selected ? mixColor(theme.border, theme.accent, 0.3f) : theme.border, 1.0f);
 
     const float boxX = face.rtl ? w - 34 : 12;
@@ -125,12 +130,14 @@ void paintCategoryCard(const Face& face) {
                   theme.mutedText, true, true);
     ui::queueFrameText(formatBytes(categoryTotal(category)), face.rtl ? 13.0f : w - 106, 2, 93, h - 4, 15,
                        face.colours.text & 0xFFFFFF, true, 2, false, true, true);
+    return {fill, face.colours.text};
 }
 
-void paintOptionRow(const Face& face) {
+RingBackdrop paintOptionRow(const Face& face) {
     const float w = face.w;
     const float h = face.h;
-    ui::fillRoundRect(face.g, 0, 0, w, h, 12, mixColor(theme.card, theme.accentSoft, 0.35f * face.hover), 0, 1.0f);
+    const ui::Argb fill = mixColor(theme.card, theme.accentSoft, 0.35f * face.hover);
+    ui::fillRoundRect(face.g, 0, 0, w, h, 12, fill, 0, 1.0f);
 
     const bool on = optionSetting(face.id);
     const float trackX = face.rtl ? 12 : w - 55;
@@ -150,6 +157,7 @@ void paintOptionRow(const Face& face) {
     } else {
         ui::queueFrameText(texts.title, textX, 2, w - 76, h - 4, 14, theme.text & 0xFFFFFF, true, 0, true, true, false);
     }
+    return {fill, theme.text};
 }
 
 }  // namespace pm::detail

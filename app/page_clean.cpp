@@ -11,9 +11,12 @@
 #include "ui/shape_guards.h"
 #include "ui/shapes.h"
 #include "ui/text_list.h"
+#include "ui/window_utils.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pm::detail {
@@ -32,10 +35,25 @@ void paintAnalysisCard(Gdiplus::Graphics* g, const MainLayout& layout, const Dip
     const float d = ringDiameter(mw);
     paintRingGauge(g, cx + 26, top + 41, d, gaugeValueAt(GetTickCount64()));
 
+    // The texts in the ring's hole keep their places from its centre (those they have in the largest ring),
+    // so that in a smaller ring the caption does not sink onto the ring. Each box is as wide as the hole is
+    // between its rows, so a long size (over a terabyte, "5120.00 GB") shrinks on one line instead of running
+    // over the ring.
+    const float centreY = top + 41 + d / 2;
+    const float sizeY = centreY - 31;
+    const float captionY = centreY + 16;
     const uint64_t selected = selectedCategoryBytes();
-    queueFrameText(formatBytes(selected), cx + 26, top + 99, d, 42, 27, rgbOf(theme.text), true, 1, false, false,
-                   false);
-    queueFrameText(L"к очистке", cx + 26, top + 146, d, 26, 14, rgbOf(theme.mutedText), false, 1, true, false, false);
+    const DipSpan sizeSpan = ringHoleSpan(cx + 26, top + 41, d, sizeY, 42);
+    if (ui::frameTextList) {
+        ui::TextItem size = ui::makeTextItem(formatBytes(selected), sizeSpan.x, sizeY, sizeSpan.w, 42, 27,
+                                             rgbOf(theme.text), true, 1, false, true);
+        // Below the frame's usual least size if it must: a long unit (Arabic's) in a narrow window.
+        size.minPixelSize = std::max(ui::layoutPixels(RingSizeLeastText), 1L);
+        ui::appendTextItem(*ui::frameTextList, std::move(size));
+    }
+    const DipSpan captionSpan = ringHoleSpan(cx + 26, top + 41, d, captionY, 26);
+    queueFrameText(L"к очистке", captionSpan.x, captionY, captionSpan.w, 26, 14, rgbOf(theme.mutedText), false, 1,
+                   true, false, false);
 
     std::wstring headline;
     std::wstring countLine;
@@ -77,10 +95,18 @@ void drawCard(Gdiplus::Graphics* g, const DipRect& card) { ui::drawCard(g, card.
 
 float ringDiameter(float mainWidth) { return std::min(0.35f * mainWidth, 178.0f); }
 
+DipSpan ringHoleSpan(float ringX, float ringY, float d, float y, float h) {
+    const float radius = d / 2 - RingPenWidth / 2 - RingTextClearance;
+    const float centreY = ringY + d / 2;
+    const float farthest = std::max(std::fabs(y - centreY), std::fabs(y + h - centreY));
+    const float half = farthest < radius ? std::sqrt(radius * radius - farthest * farthest) : 0.0f;
+    return {ringX + d / 2 - half, 2 * half};
+}
+
 void paintRingGauge(Gdiplus::Graphics* g, float x, float y, float d, double value) {
-    Gdiplus::Pen track(Gdiplus::Color(theme.surface), 10.0f);
+    Gdiplus::Pen track(Gdiplus::Color(theme.surface), RingPenWidth);
     ui::strokeEllipse(g, track, x, y, d, d);
-    ui::drawGaugeArc(g, x, y, d, 10.0f, theme.accent, value);
+    ui::drawGaugeArc(g, x, y, d, RingPenWidth, theme.accent, value);
 }
 
 void paintCleanPage(Gdiplus::Graphics* g, const MainLayout& layout) {

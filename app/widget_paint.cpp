@@ -7,6 +7,7 @@
 #include "app/shell_globals.h"
 #include "services/i18n/translate.h"
 #include "ui/canvas.h"
+#include "ui/focus_ring.h"
 #include "ui/gauge_arc.h"
 #include "ui/line_icons.h"
 #include "ui/shape_guards.h"
@@ -119,11 +120,7 @@ void drawButton(HWND window, ui::WidgetState& state, int id) {
         GetWindowTextW(button, label, 256);
         canvas.queueText(label, 8.0f, 1.0f + offset, bw - 16.0f, bh - 2.0f - offset, 13.0f, gdi(text), bold, true, true,
                          true);
-        if (GetFocus() == button) {
-            Gdiplus::Pen focus(Gdiplus::Color(theme.highContrast ? theme.text : theme.accent), 1.5f);
-            focus.SetDashStyle(Gdiplus::DashStyleDot);
-            ui::strokeRoundRect(canvas.graphics, focus, 4.0f, 4.0f, bw - 8.0f, bh - 8.0f, 8.0f);
-        }
+        if (GetFocus() == button) ui::drawFocusRing(canvas.graphics, 4.0f, 4.0f, bw - 8.0f, bh - 8.0f, 8.0f, fill, text);
     }
     ui::blitRect(buffer.dc, state.frame.dc, r.left, r.top, r.right, r.bottom, 0, 0);
 }

@@ -124,6 +124,9 @@ void trimToWholeLines(FontCache& cache, TextItem& item) {
     item.text = kept + L"\u2026";
 }
 
+// Pixels a text's ink may reach beyond its box at the sides: a quarter of the size, at least 1.
+LONG textOverhang(int pixelSize) { return std::max((std::max(pixelSize, 1) + 3) / 4, 1); }
+
 }  // namespace
 
 SIZE fitTextItem(FontCache& cache, TextItem& item) {
@@ -163,7 +166,14 @@ void drawTextItem(FontCache& cache, HDC dc, TextItem& item) {
     const SIZE measured = fitTextItem(cache, item);
     const int saved = SaveDC(dc);
     if (saved == 0) return;
-    IntersectClipRect(dc, item.rect.left, item.rect.top, item.rect.right, item.rect.bottom);
+    // The box holds the glyphs' advances, not all of their ink: a glyph at a side of the text may reach past
+    // its advance (the madda of "آ" first in a right-aligned Arabic line, the tail of "j" first in a
+    // left-aligned one: a pixel or two), so the clip leaves room on each side. The lines still break, align
+    // and end with an ellipsis within the box, so only ink really drawn there shows. A quarter of the size,
+    // because Wine 8 measures a right-to-left mark as nothing but draws a line holding them further right
+    // (3 pixels for an Arabic date at 12 pixels): the room keeps that line's first letter too.
+    const LONG overhang = textOverhang(item.pixelSize);
+    IntersectClipRect(dc, item.rect.left - overhang, item.rect.top, item.rect.right + overhang, item.rect.bottom);
     if (HFONT font = cachedFont(cache, item, item.pixelSize)) SelectObject(dc, font);
     SetTextAlign(dc, 0);
     SetBkMode(dc, TRANSPARENT);
@@ -181,7 +191,7 @@ void drawTextItem(FontCache& cache, HDC dc, TextItem& item) {
     } else {
         flags = item.singleLine ? DT_SINGLELINE : DT_WORDBREAK;
     }
-    flags |= item.format | DT_NOPREFIX | DT_END_ELLIPSIS;
+    flags |= item.format | DT_NOPREFIX | DT_END_ELLIPSIS | DT_NOCLIP;  // clipped above
     DrawTextW(dc, item.text.c_str(), static_cast<int>(item.text.size()), &box, flags);
     RestoreDC(dc, saved);
 }

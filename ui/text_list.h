@@ -75,6 +75,8 @@ HFONT cachedFont(FontCache& cache, const TextItem& item, int pixelSize);
 // box of two lines or more it keeps the whole lines that fit and ends with an ellipsis, otherwise it
 // becomes one line (singleLine set, shrinking again from its own size), cut with an ellipsis when drawn.
 SIZE fitTextItem(FontCache& cache, TextItem& item);
+// Draws the item laid out in its rect and clipped to it, widened left and right by a quarter of its size
+// (at least a pixel) for the ink of glyphs that reaches past their advance.
 void drawTextItem(FontCache& cache, HDC dc, TextItem& item);
 // Draws a copy of every item in queue order, then empties the list (its capacity is kept).
 void flushTextItems(TextList& list, HDC dc);

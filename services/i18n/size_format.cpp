@@ -31,7 +31,9 @@ std::wstring formatSize(std::uint64_t bytes) {
     const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, static_cast<double>(bytes) * scale,
                                                    std::chars_format::fixed, decimals);
     std::wstring text(digits, end.ptr);
-    text += L' ';
+    // A no-break space: wherever the text wraps (the headline, the status lines, the history), the number
+    // and its unit stay on one line. Every interface face draws it as wide as a space.
+    text += L'\u00A0';
     text += translateLiteral(unit);
     return text;
 }

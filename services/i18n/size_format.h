@@ -7,7 +7,8 @@
 namespace pm {
 
 // Bytes below 1 KB as a whole number, then KB and MB with one decimal and GB with two, '.' as the
-// decimal point, one space and the translated unit: "1023 B", "1.0 KB", "1.00 GB".
+// decimal point, a no-break space (U+00A0) and the translated unit: "1023 B", "1.0 KB", "1.00 GB", which
+// never wrap between the number and the unit.
 std::wstring formatSize(std::uint64_t bytes);
 
 // A count of files, items or entries: plain unsigned decimal digits.

@@ -289,7 +289,7 @@ TEST(LargeFilesRules, PathFoldingAgreesWithTheRuntime) {
 
 TEST_F(LargeFilesWindowTest, MinimumSizeIsCheckedBeforeTheFolder) {
     struct Case { const wchar_t* minimum; const wchar_t* folder; const wchar_t* warning; };
-    const wchar_t* minimumWarning = L"Введите минимальный размер от 1 до 1048576 МБ.";
+    const wchar_t* minimumWarning = L"Введите минимальный размер от 1 до 1048576\u00A0МБ.";
     const wchar_t* folderWarning = L"Для поиска выберите папку или локальный диск.";
     const Case cases[] = {
         {L"0", L"", minimumWarning},       {L"1048577", L"C:\\", minimumWarning}, {L"", L"C:\\", minimumWarning},

@@ -2,7 +2,12 @@
 // strip, painted at known geometry into a back buffer as the frame renderer paints it.
 #include "paint_support.h"
 
+#include "app/format_bytes.h"
 #include "app/main_pages.h"
+#include "app/main_pages_internal.h"
+#include "app/status_line.h"
+#include "services/i18n/language.h"
+#include "ui/text_list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,16 +24,19 @@ protected:
         ASSERT_TRUE(ui::ensureBackBuffer(frame_, clientWidth, clientHeight));
         withTextList(frame_.dc, [&] { paintMainContent(frame_.dc); });
     }
-    // The texts the frame queues, as they stand before drawing.
-    static std::vector<std::wstring> queuedTexts() {
+    // The text items the frame queues, as they stand before drawing.
+    static std::vector<ui::TextItem> queuedItems() {
         ui::BackBuffer frame;
         EXPECT_TRUE(ui::ensureBackBuffer(frame, clientWidth, clientHeight));
         ui::TextList list;
         ui::frameTextList = &list;
         paintMainContent(frame.dc);
         ui::frameTextList = nullptr;
+        return list.items;
+    }
+    static std::vector<std::wstring> queuedTexts() {
         std::vector<std::wstring> texts;
-        for (const ui::TextItem& item : list.items) texts.push_back(item.text);
+        for (const ui::TextItem& item : queuedItems()) texts.push_back(item.text);
         return texts;
     }
     static bool has(const std::vector<std::wstring>& texts, const std::wstring& text) {
@@ -190,6 +198,119 @@ TEST_F(MainFrame, LastAnalysisLineOnlyOnTheCleanPcPage) {
         EXPECT_TRUE(has(texts, statusText)) << page;
     }
     currentPage = 0;
+}
+
+// The size in the ring and the caption under it stay inside the ring's hole, whatever the size (a scan of
+// several terabytes, up to the largest count) and the language, at the full window and at a narrow one:
+// every pixel of their ink lies inside the ring's inner circle, up to a petabyte the size shows whole, and
+// the English caption shows whole in the smaller ring too.
+TEST_F(MainFrame, RingTextsStayInsideTheRingsHole) {
+    const struct {
+        uint64_t bytes;
+    } sizes[] = {{327680}, {5497558138880ULL}, {999990000000000ULL}, {18446744073709551615ULL}};
+    const struct {
+        int width;
+        float diameter;
+        uint64_t wholeUpTo;  // sizes up to this show whole, in every language
+    } windows[] = {{1100, 178, 999990000000000ULL}, {980, 140, 5497558138880ULL}};
+    analysisPresent = true;
+    cleanSelection = {true, false, false};
+    for (const auto& window : windows) {
+        clientWidth = window.width;
+        const float ringX = 276, ringY = 175;  // the ring's top-left corner (scale 1)
+        const float centreX = ringX + window.diameter / 2, centreY = ringY + window.diameter / 2;
+        const float hole = window.diameter / 2 - detail::RingPenWidth / 2;
+        for (int language = 0; language < LanguageCount; ++language) {
+            currentLanguage = language;
+            for (const auto& size : sizes) {
+                scanReport.categoryBytes = {size.bytes, 0};
+                const std::wstring where = std::wstring(L"width ") + std::to_wstring(window.width) + L", " +
+                                           std::wstring(LanguageCodes[language], LanguageCodes[language] + 2) +
+                                           L", " + formatBytes(size.bytes);
+                int found = 0;
+                for (const ui::TextItem& item : queuedItems()) {
+                    const bool isSize = item.text == formatBytes(size.bytes);
+                    if (!isSize && item.text != translate(L"к очистке")) continue;
+                    ++found;
+                    ui::TextItem fitted = item;
+                    const SIZE measured = ui::fitTextItem(ui::fontCache, fitted);
+                    if (isSize ? size.bytes <= window.wholeUpTo : language == EnglishLanguage) {
+                        EXPECT_LE(measured.cx, item.rect.right - item.rect.left)
+                            << where << (isSize ? L": the size" : L": the caption") << L" cut at " << fitted.pixelSize;
+                    }
+                    test::Dib dib(clientWidth, clientHeight);
+                    ui::TextItem drawn = item;
+                    ui::drawTextItem(ui::fontCache, dib.dc(), drawn);
+                    int ink = 0, outside = 0;
+                    for (LONG y = item.rect.top; y < item.rect.bottom; ++y) {
+                        for (LONG x = std::max(item.rect.left, 0L); x < std::min<LONG>(item.rect.right, clientWidth);
+                             ++x) {
+                            if (dib.rgb(x, y) == 0xFFFFFF) continue;
+                            ++ink;
+                            const float dx = x + 0.5f - centreX, dy = y + 0.5f - centreY;
+                            outside += std::sqrt(dx * dx + dy * dy) > hole;
+                        }
+                    }
+                    EXPECT_GT(ink, 0) << where;
+                    EXPECT_EQ(outside, 0) << where << (isSize ? L": the size" : L": the caption")
+                                          << L" runs over the ring";
+                }
+                EXPECT_EQ(found, 2) << where;
+            }
+        }
+    }
+    currentLanguage = EnglishLanguage;
+}
+
+// The status lines show whole in every language: drawn as the frame draws them, their ink is the ink of the
+// same lines drawn unclipped. In Arabic the last-analysis line is right-aligned flush with its box, and its
+// first letter "آ" reaches past its advance: a clip at the box itself cut it off ("خر فحص:").
+TEST_F(MainFrame, StatusLinesShowWholeInEveryLanguage) {
+    const int64_t times[] = {1700000000, 1767225599, 946684800};
+    for (int language = 0; language < LanguageCount; ++language) {
+        applyLanguageSetting(LanguageCodes[language]);
+        for (const int64_t time : times) {
+            lastOperationKind = 1;
+            lastCancelled = false;
+            lastSkipped = 3;
+            lastErrors = 0;
+            lastOperationTime = time;
+            updateStatusLine();
+            int found = 0;
+            for (const ui::TextItem& item : queuedItems()) {
+                if (item.text != statusLine && item.text != statusText) continue;
+                ++found;
+                test::Dib drawn(clientWidth, clientHeight);
+                ui::TextItem copy = item;
+                ui::drawTextItem(ui::fontCache, drawn.dc(), copy);
+
+                // The same layout, unclipped.
+                test::Dib whole(clientWidth, clientHeight);
+                ui::TextItem fitted = item;
+                ui::fitTextItem(ui::fontCache, fitted);
+                const HGDIOBJ old = SelectObject(whole.dc(), ui::cachedFont(ui::fontCache, fitted, fitted.pixelSize));
+                SetBkMode(whole.dc(), TRANSPARENT);
+                SetTextColor(whole.dc(), fitted.colour);
+                RECT box = fitted.rect;
+                DrawTextW(whole.dc(), fitted.text.c_str(), static_cast<int>(fitted.text.size()), &box,
+                          (fitted.singleLine ? DT_SINGLELINE : DT_WORDBREAK) | fitted.format | DT_NOPREFIX |
+                              DT_END_ELLIPSIS | DT_NOCLIP);
+                SelectObject(whole.dc(), old);
+
+                const RECT a = drawn.inkBounds(0xFFFFFF);
+                const RECT b = whole.inkBounds(0xFFFFFF);
+                EXPECT_LT(b.left, b.right) << LanguageCodes[language];
+                EXPECT_TRUE(EqualRect(&a, &b))
+                    << LanguageCodes[language] << " " << time << ": ink " << a.left << ".." << a.right
+                    << ", unclipped " << b.left << ".." << b.right << ", box " << item.rect.left << ".."
+                    << item.rect.right;
+            }
+            EXPECT_EQ(found, 2) << LanguageCodes[language];
+        }
+    }
+    applyLanguageSetting("en");
+    lastOperationKind = 0;
+    lastOperationTime = 0;
 }
 
 }  // namespace

@@ -113,23 +113,23 @@ TEST(WorkerMessages, ProgressLinesSizesAndCleanResultsInEnglishAndRussian) {
         cases.push_back({1, progressLine(L"Cancelled", 5, 5), L"Processed: 5 / 5" + dot + L"Cleanup canceled."});
         cases.push_back({1, progressLine(L"Recycle Bin", 5, 6), L"Processed: 5 / 6" + dot + L"Recycle Bin"});
         cases.push_back({1, cleanResultText(plain),
-                         L"Cleanup complete.\nDeleted: 12 files; 3.4 MB.\nSkipped: 1. Errors: 0\n\n"
+                         L"Cleanup complete.\nDeleted: 12 files; 3.4\u00A0MB.\nSkipped: 1. Errors: 0\n\n"
                          L"Scan again to update the list."});
         cases.push_back({1, cleanResultText(emptied),
-                         L"Cleanup complete.\nDeleted: 12 files; 3.4 MB.\nSkipped: 1. Errors: 0\nRecycle Bin emptied."
+                         L"Cleanup complete.\nDeleted: 12 files; 3.4\u00A0MB.\nSkipped: 1. Errors: 0\nRecycle Bin emptied."
                          L"\n\nScan again to update the list."});
         cases.push_back({1, cleanResultText(cancelled).substr(0, 18), L"Cleanup canceled.\n"});
-        cases.push_back({1, formatBytes(1023), L"1023 B"});
-        cases.push_back({1, formatBytes(1024), L"1.0 KB"});
-        cases.push_back({1, formatBytes(5ULL << 30), L"5.00 GB"});
+        cases.push_back({1, formatBytes(1023), L"1023\u00A0B"});
+        cases.push_back({1, formatBytes(1024), L"1.0\u00A0KB"});
+        cases.push_back({1, formatBytes(5ULL << 30), L"5.00\u00A0GB"});
     }
     {
         LanguageScope russian(0);
         cases.push_back({0, cleanResultText(emptied),
-                         L"Очистка завершена.\nУдалено: 12 файлов; 3.4 МБ.\nПропущено: 1. Ошибки: 0\nКорзина очищена."
+                         L"Очистка завершена.\nУдалено: 12 файлов; 3.4\u00A0МБ.\nПропущено: 1. Ошибки: 0\nКорзина очищена."
                          L"\n\nПовторите анализ для обновления списка."});
-        cases.push_back({0, formatBytes(5ULL << 30), L"5.00 ГБ"});
-        cases.push_back({0, formatBytes(1048575), L"1024.0 КБ"});
+        cases.push_back({0, formatBytes(5ULL << 30), L"5.00\u00A0ГБ"});
+        cases.push_back({0, formatBytes(1048575), L"1024.0\u00A0КБ"});
     }
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "case " << i << " language " << cases[i].language);
@@ -332,7 +332,7 @@ TEST_F(HandlerTest, ACleanUpFailingAfterEmptyingTheBinSaysItWasEmptied) {
     EXPECT_FALSE(analysisPresent);
     const std::vector<JsonValue> records = test::historyObjectsAfter(before);
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_NE(jsonGetString(records[0], "detail", "").find("Deleted: 1 files; 5 B.\nSkipped: 0. Errors: 0\nRecycle Bin emptied."),
+    EXPECT_NE(jsonGetString(records[0], "detail", "").find("Deleted: 1 files; 5\u00A0B.\nSkipped: 0. Errors: 0\nRecycle Bin emptied."),
               std::string::npos)
         << jsonGetString(records[0], "detail", "");
 }

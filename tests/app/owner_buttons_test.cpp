@@ -1,5 +1,6 @@
 // The owner-drawn faces by their pixels and their queued texts: category cards, option switches and
 // push buttons, each painted into its own buffer as the frame renderer hands it over.
+#include "focus_ring_support.h"
 #include "paint_support.h"
 
 #include "app/format_bytes.h"
@@ -45,6 +46,12 @@ protected:
         });
     }
     uint32_t at(int x, int y) const { return rgbAt(buffer_, x, y); }
+    std::vector<uint32_t> pixels() const {
+        GdiFlush();
+        std::vector<uint32_t> all(buffer_.bits, buffer_.bits + buffer_.width * buffer_.height);
+        for (uint32_t& p : all) p &= 0xFFFFFF;
+        return all;
+    }
     // Pixels of exactly this colour inside the rectangle.
     int count(const RECT& r, ui::Argb colour) const {
         int n = 0;
@@ -284,6 +291,37 @@ TEST_F(OwnerButtons, SkipLockedRowTakesTheShortSubtitleOnlyOnTheCleanPcPage) {
         EXPECT_EQ(texts_[1].text.size() <= translate(c.subtitle).size() + 1, true);
     }
     currentPage = 0;
+}
+
+// The keyboard focus shows on every kind of control, in every look of the theme: a face painted with the
+// focus differs clearly from the same face without it along the ring, also where the face is filled with the
+// accent (the Clean button, the current navigation entry) and in high contrast.
+TEST_F(OwnerButtons, FocusRingStandsOutOnEveryFaceInEveryLook) {
+    const struct {
+        int id;
+        const char* kind;
+        float w, h;
+    } faces[] = {
+        {121, "filled (Clean)", 220, 44}, {120, "plain (Scan)", 180, 44},     {101, "navigation, current", 200, 46},
+        {102, "navigation", 200, 46},     {125, "category card", 484, 51},    {128, "option row", 400, 54},
+        {170, "swatch", 56, 44},          {160, "theme segment", 120, 36},
+    };
+    ui::currentSettings.palette = "emerald";
+    for (const test::ThemeLook& look : test::everyThemeLook()) {
+        test::useThemeLook(look);
+        for (const float scale : {1.0f, 1.5f}) {
+            ui::layoutScale = scale;
+            for (const auto& f : faces) {
+                paint(f.id, f.w, f.h, 0, L"Clean up 327.6 KB");
+                const std::vector<uint32_t> without = pixels();
+                paint(f.id, f.w, f.h, ODS_FOCUS, L"Clean up 327.6 KB");
+                const int changed =
+                    test::ringPixelsChanged(without, pixels(), buffer_.width, buffer_.height, scale);
+                EXPECT_GE(changed, test::ringPixelsNeeded(buffer_.width, buffer_.height, scale))
+                    << f.kind << " in " << look.name << " at scale " << scale << ": the focus ring hardly shows";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "services/i18n/language.h"
 #include "services/i18n/translate.h"
 #include "services/state/state_file.h"
+#include "tests/app/focus_ring_support.h"
 #include "tests/app/real_keys.h"
 #include "tests/support/test_files.h"
 #include "tests/ui/draw_support.h"
@@ -583,6 +584,47 @@ TEST_F(WidgetTest, HeadlineSaysWhatTheLastOperationLeft) {
     busy = analysisPresent = false;
     scanReport = ScanReport{};
     cleanSelection = {true, true, false};
+}
+
+// The scan button is filled with the accent: its focus ring stands out from that fill in every look of the
+// theme, as the other buttons' rings do from theirs.
+TEST_F(WidgetTest, FocusRingStandsOutOnEveryButtonInEveryLook) {
+    ui::currentSettings.widget_opacity = 100;  // the frame's colours as painted, not faded
+    ASSERT_NE(open(), nullptr);
+    ASSERT_TRUE(SetForegroundWindow(ui::widgetWindow));
+    const auto region = [](HWND control) {
+        RECT r{};
+        GetWindowRect(control, &r);
+        MapWindowPoints(HWND_DESKTOP, ui::widgetWindow, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    // The button's pixels, as the frame has them after a render.
+    const auto pixelsOf = [](const RECT& r) {
+        EXPECT_TRUE(renderWidgetFrame(ui::widgetWindow, state()));
+        std::vector<uint32_t> out;
+        for (LONG y = r.top; y < r.bottom; ++y)
+            for (LONG x = r.left; x < r.right; ++x) out.push_back(pixel(x, y) & 0xFFFFFF);
+        return out;
+    };
+    for (const test::ThemeLook& look : test::everyThemeLook()) {
+        test::useThemeLook(look);
+        for (const int id : {ui::WidgetScanButton, ui::WidgetOpenButton, ui::WidgetHideButton}) {
+            const int other = id == ui::WidgetScanButton ? ui::WidgetOpenButton : ui::WidgetScanButton;
+            const RECT r = region(button(id));
+            SetFocus(button(other));
+            ASSERT_EQ(GetFocus(), button(other));
+            const std::vector<uint32_t> without = pixelsOf(r);
+            SetFocus(button(id));
+            ASSERT_EQ(GetFocus(), button(id));
+            const int width = r.right - r.left;
+            const int height = r.bottom - r.top;
+            const float scale = state().contentScale;
+            EXPECT_GE(test::ringPixelsChanged(without, pixelsOf(r), width, height, scale),
+                      test::ringPixelsNeeded(width, height, scale))
+                << "button " << id << " in " << look.name << ": the focus ring hardly shows";
+        }
+    }
+    ui::applyTheme();
 }
 
 }  // namespace

@@ -281,6 +281,30 @@ TEST(DrawTextItem, ATextTooWideAtItsMinimumEndsWithAnEllipsis) {
     EXPECT_FALSE(drawn.samePixels(cut));
 }
 
+// A glyph whose ink reaches past its advance at the side its line is aligned to keeps that ink: in DejaVu
+// Sans at 16 pixels the madda of the Arabic "آ" ends a pixel right of a right-aligned box, the tail of "j"
+// starts a pixel left of a left-aligned one; a clip at the box itself cut both.
+TEST(DrawTextItem, InkReachingPastTheBoxAtItsSidesIsKept) {
+    const struct {
+        const wchar_t* text;
+        UINT format;
+    } cases[] = {{L"\u0622", DT_RIGHT | DT_RTLREADING}, {L"j", DT_LEFT}};
+    for (const auto& c : cases) {
+        TextItem item = sampleItem(c.text, RECT{40, 0, 140, 24}, 16, 16);
+        item.format = c.format;
+        Dib drawn(200, 30), whole(200, 30);
+        TextItem copy = item;
+        drawTextItem(fontCache, drawn.dc(), copy);
+        SelectObject(whole.dc(), cachedFont(fontCache, item, 16));
+        SetBkMode(whole.dc(), TRANSPARENT);
+        RECT r = item.rect;
+        DrawTextW(whole.dc(), item.text.c_str(), -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP | c.format);
+        const RECT ink = whole.inkBounds(White);
+        EXPECT_TRUE(ink.left < 40 || ink.right > 140) << "case " << (&c - cases) << " no longer reaches past its box";
+        EXPECT_TRUE(drawn.samePixels(whole)) << "case " << (&c - cases) << " cut at a side of its box";
+    }
+}
+
 TEST(DrawTextItem, CentresWrappedTextsOnlyWithTwoOrMoreSparePixels) {
     const std::wstring text = L"one two three four five six";
     TextItem probe = sampleItem(text, RECT{0, 0, 80, 200}, 14, 14);

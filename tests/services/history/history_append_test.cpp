@@ -147,7 +147,7 @@ TEST_F(HistoryAppend, AppendedRecordsRenderInTheLanguageOfTheDay) {
     const int saved = currentLanguage;
     currentLanguage = EnglishLanguage;
     EXPECT_EQ(renderHistoryLog(bytes),
-              formatDateTime(times[0]) + L"  Cleanup complete.\r\nDeleted: 12 files; 3.4 MB.\r\n"
+              formatDateTime(times[0]) + L"  Cleanup complete.\r\nDeleted: 12 files; 3.4\u00A0MB.\r\n"
                   L"Skipped: 1. Errors: 0.\r\nRecycle Bin emptied.\r\n\r\nScan again to update the list.\r\n" +
                   formatDateTime(times[1]) + L"  Self-test passed.\r\n");
     currentLanguage = languageIndex("ru");

@@ -39,27 +39,27 @@ struct Rendered {
 std::vector<Rendered> everyKind() {
     std::vector<Rendered> cases;
     HistoryRecord r = counted(HistoryKind::Scan, 120, 3565158, 2, 1);
-    cases.push_back({r, L"Scan: 120 files, 3.4 MB. Scan complete · Skipped: 2 · Errors: 1",
-                     L"Анализ: 120 файлов, 3.4 МБ. Анализ завершён · Пропущено: 2 · Ошибки: 1"});
+    cases.push_back({r, L"Scan: 120 files, 3.4\u00A0MB. Scan complete · Skipped: 2 · Errors: 1",
+                     L"Анализ: 120 файлов, 3.4\u00A0МБ. Анализ завершён · Пропущено: 2 · Ошибки: 1"});
     r.cancelled = true;
     r.counters_known = false;
     r.detail = L" (C:)";
-    cases.push_back({r, L"Scan: 120 files, 3.4 MB. Scan canceled. Showing the space found before cancellation. (C:)",
-                     L"Анализ: 120 файлов, 3.4 МБ. Анализ отменён. Показан найденный до отмены объём. (C:)"});
+    cases.push_back({r, L"Scan: 120 files, 3.4\u00A0MB. Scan canceled. Showing the space found before cancellation. (C:)",
+                     L"Анализ: 120 файлов, 3.4\u00A0МБ. Анализ отменён. Показан найденный до отмены объём. (C:)"});
     r = counted(HistoryKind::Cleanup, 12, 3565158, 1, 0);
     r.recycle_emptied = true;
     cases.push_back({r,
-                     L"Cleanup complete.\r\nDeleted: 12 files; 3.4 MB.\r\nSkipped: 1. Errors: 0.\r\n"
+                     L"Cleanup complete.\r\nDeleted: 12 files; 3.4\u00A0MB.\r\nSkipped: 1. Errors: 0.\r\n"
                      L"Recycle Bin emptied.\r\n\r\nScan again to update the list.",
-                     L"Очистка завершена.\r\nУдалено: 12 файлов; 3.4 МБ.\r\nПропущено: 1. Ошибки: 0.\r\n"
+                     L"Очистка завершена.\r\nУдалено: 12 файлов; 3.4\u00A0МБ.\r\nПропущено: 1. Ошибки: 0.\r\n"
                      L"Корзина очищена.\r\n\r\nПовторите анализ для обновления списка."});
     r.cancelled = true;
     r.recycle_emptied = false;
     r.counters_known = false;  // shown all the same
     cases.push_back({r,
-                     L"Cleanup canceled.\r\nDeleted: 12 files; 3.4 MB.\r\nSkipped: 1. Errors: 0.\r\n\r\n"
+                     L"Cleanup canceled.\r\nDeleted: 12 files; 3.4\u00A0MB.\r\nSkipped: 1. Errors: 0.\r\n\r\n"
                      L"Scan again to update the list.",
-                     L"Очистка отменена.\r\nУдалено: 12 файлов; 3.4 МБ.\r\nПропущено: 1. Ошибки: 0.\r\n\r\n"
+                     L"Очистка отменена.\r\nУдалено: 12 файлов; 3.4\u00A0МБ.\r\nПропущено: 1. Ошибки: 0.\r\n\r\n"
                      L"Повторите анализ для обновления списка."});
     r = counted(HistoryKind::LargeSearch, 7, 99, 0, 3);
     r.cancelled = true;
@@ -74,16 +74,16 @@ std::vector<Rendered> everyKind() {
     r = counted(HistoryKind::Recycle, 2, 2048, 1, 1);
     r.cancelled = true;
     cases.push_back({r,
-                     L"Move canceled.\r\nMoved to Recycle Bin: 2 · 2.0 KB\r\nSkipped: 1 · Errors: 1\r\n"
+                     L"Move canceled.\r\nMoved to Recycle Bin: 2 · 2.0\u00A0KB\r\nSkipped: 1 · Errors: 1\r\n"
                      L"Files with errors are excluded from the result. Check the system Recycle Bin.",
-                     L"Перемещение отменено.\r\nВ корзину перемещено: 2 · 2.0 КБ\r\nПропущено: 1 · Ошибки: 1\r\n"
+                     L"Перемещение отменено.\r\nВ корзину перемещено: 2 · 2.0\u00A0КБ\r\nПропущено: 1 · Ошибки: 1\r\n"
                      L"Файлы с ошибками не учтены в результате. Проверьте системную корзину."});
     r.cancelled = false;
     r.errors = 0;
     cases.push_back({r,
-                     L"Moved to Recycle Bin: 2 · 2.0 KB\r\nSkipped: 1 · Errors: 0\r\n"
+                     L"Moved to Recycle Bin: 2 · 2.0\u00A0KB\r\nSkipped: 1 · Errors: 0\r\n"
                      L"Unavailable or changed files were kept.",
-                     L"В корзину перемещено: 2 · 2.0 КБ\r\nПропущено: 1 · Ошибки: 0\r\n"
+                     L"В корзину перемещено: 2 · 2.0\u00A0КБ\r\nПропущено: 1 · Ошибки: 0\r\n"
                      L"Недоступные или изменившиеся файлы сохранены."});
     r = HistoryRecord{};
     r.text = L"Self-test failed.";  // English in, stored by its id, shown in the language of the day
@@ -118,7 +118,7 @@ TEST_F(RenderHistory, ScanCountersOnlyWhenKnownAndUnknownKindsVerbatim) {
     r.kind = HistoryKind::Scan;
     r.counters_known = false;
     r.detail = L"!";
-    EXPECT_EQ(renderHistoryText(r), L"Scan: 0 files, 0 B. Scan complete!");
+    EXPECT_EQ(renderHistoryText(r), L"Scan: 0 files, 0\u00A0B. Scan complete!");
     r.kind = static_cast<HistoryKind>(9);
     r.text = L"Корзина";
     EXPECT_EQ(renderHistoryText(r), L"Корзина!");
@@ -233,7 +233,7 @@ TEST_F(RenderHistory, OlderEntriesUnderTheirStamps) {
         "Deleted: 1 files; 1 B.\n"
         "Skipped: 0. Errors: 0.\n";
     EXPECT_EQ(renderHistoryLog(file),
-              L"2024-03-05 10:00:00\t\tCleanup complete.\r\nDeleted: 12 files; 3.4 MB.\r\n"
+              L"2024-03-05 10:00:00\t\tCleanup complete.\r\nDeleted: 12 files; 3.4\u00A0MB.\r\n"
               L"Skipped: 1. Errors: 0.\r\n\r\n"
               L"Scan again to update the list.\r\n"
               L"2024-03-05 10:01:00 Self-test failed. access denied\r\n"
