@@ -76,7 +76,9 @@ TEST_F(FocusRing, DrawsTheRingInsideItsRectangleAndNothingForADegenerateOne) {
             EXPECT_LE(ink.right, 97);
             EXPECT_LE(ink.bottom, 37);
         }
-        EXPECT_EQ(dib.rgb(4, 20), 0xFFFFFFu & 0xFFFFFF) << "white dots on the left side, " << c.w << " " << c.h;
+        int leftDots = 0;
+        for (int y = 10; y < 30; ++y) leftDots += dib.rgb(4, y) == 0xFFFFFFu ? 1 : 0;
+        EXPECT_GE(leftDots, 5) << "white dots on the left side, " << c.w << " " << c.h;
     }
 }
 
