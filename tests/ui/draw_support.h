@@ -6,6 +6,8 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include "ui/theme.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +29,20 @@ private:
 };
 
 inline testing::Environment* const gdiplusEnvironment = testing::AddGlobalTestEnvironment(new GdiplusEnvironment);
+
+// A drawing test that sets the theme's colours it draws with: the theme of the process is restored after
+// each case, without the brushes a case may have made from its own colours.
+class ThemeKept : public testing::Test {
+protected:
+    void SetUp() override { saved_ = ui::theme; }
+    void TearDown() override {
+        ui::theme.cardBrush = ui::theme.backgroundBrush = ui::theme.surfaceBrush = nullptr;
+        ui::theme = saved_;
+    }
+
+private:
+    ui::Theme saved_;
+};
 
 // A top-down 32-bit DIB section selected into its own memory DC.
 class Dib {

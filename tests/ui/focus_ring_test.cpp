@@ -12,18 +12,16 @@ namespace {
 
 using namespace pm::ui;
 
-class FocusRing : public testing::Test {
+class FocusRing : public pm::test::ThemeKept {
 protected:
     void SetUp() override {
-        saved_ = theme;
+        ThemeKept::SetUp();
         theme.text = 0xFF15222F;
         theme.onAccent = 0xFFFFFFFF;
         theme.accent = 0xFF00864D;
         theme.background = 0xFFF4F7F9;
         theme.highContrast = false;
     }
-    void TearDown() override { theme = saved_; }
-    Theme saved_;
 };
 
 TEST_F(FocusRing, TakesTheInkWhenItStandsOutElseTheThemeColourThatDoes) {

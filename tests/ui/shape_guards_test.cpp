@@ -25,16 +25,12 @@ constexpr uint32_t Paper = 0xFFFFFFFF;
 constexpr Argb Ink = 0xFF00864D;
 constexpr Argb Edge = 0xFF202020;
 
-class ShapeGuards : public testing::Test {
+class ShapeGuards : public pm::test::ThemeKept {
 protected:
     void SetUp() override {
-        saved_ = theme;
+        ThemeKept::SetUp();
         theme.surface = 0xFFC0C0C0;
         theme.accent = Ink;
-    }
-    void TearDown() override {
-        theme.cardBrush = theme.backgroundBrush = theme.surfaceBrush = nullptr;
-        theme = saved_;
     }
     // Draws on a Graphics over the DIB at the scale, as the windows do.
     template <typename Draw>
@@ -50,7 +46,6 @@ protected:
         pen.SetStartCap(Gdiplus::LineCapRound);
         pen.SetEndCap(Gdiplus::LineCapRound);
     }
-    Theme saved_;
 };
 
 TEST_F(ShapeGuards, ArcsOfEverySweepLiveAndATinyOneIsItsPensDot) {

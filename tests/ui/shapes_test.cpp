@@ -15,19 +15,15 @@ using pm::test::Dib;
 
 constexpr uint32_t Paper = 0xFFFFFFFF;
 
-class Shapes : public testing::Test {
+class Shapes : public pm::test::ThemeKept {
 protected:
     void SetUp() override {
-        saved_ = theme;
+        ThemeKept::SetUp();
         theme.surface = 0xFF101010;
         theme.accent = 0xFF00864D;
         theme.background = 0xFFF4F7F9;
         theme.border = 0xFFDFE7EB;
         theme.card = 0xFF0000FF;
-    }
-    void TearDown() override {
-        theme.cardBrush = theme.backgroundBrush = theme.surfaceBrush = nullptr;
-        theme = saved_;
     }
     // Runs draw on a Graphics over the DIB and checks GDI+ accepted every call.
     template <typename Draw>
@@ -43,7 +39,6 @@ protected:
         for (int x = 0; x < dib.width(); ++x) n += dib.rgb(x, y) == (colour & 0xFFFFFF);
         return n;
     }
-    Theme saved_;
 };
 
 TEST_F(Shapes, ProgressBarFillsByFractionWithAnEightWideMinimum) {
