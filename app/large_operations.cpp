@@ -250,10 +250,7 @@ void finishRecycleLarge(RecycleReport& report) {
             closed = true;
         }
     }
-    driveList = listDrives();  // free space changed
-    // The scan's Recycle Bin totals are stale now.
-    analysisPresent = false;
-    scanReport = ScanReport{};
+    forgetStaleAnalysis();  // the scan's Recycle Bin totals and the free space changed
     // A file moved instead of a listed one is counted among the errors (its row failed) and named here.
     appendHistoryRecord(HistoryKind::Recycle, report.recycled, report.bytesRecycled, report.skipped, report.failed,
                         report.cancelled, false, std::wstring(),

@@ -140,12 +140,16 @@ void onCleanDone(LPARAM record) {
     entry.counters_known = true;
     appendHistory(entry);
 
-    analysisPresent = false;  // a clean-up makes the scan stale
-    scanReport = ScanReport{};
-    driveList = listDrives();
+    forgetStaleAnalysis();
     refreshHistoryWindows();
     layoutMainControls();
     continueExitOrShow(lastResultText, MB_ICONINFORMATION);
+}
+
+void forgetStaleAnalysis() {
+    analysisPresent = false;
+    scanReport = ScanReport{};
+    driveList = listDrives();
 }
 
 void finishWithError(const std::wstring& text, const CleanResult* cleaned) {
@@ -155,11 +159,8 @@ void finishWithError(const std::wstring& text, const CleanResult* cleaned) {
     // What a failed clean-up had already done: in the history after the phrase, and in the box.
     const std::wstring counters = cleaned ? L"\n" + cleanCountersText(*cleaned) : std::wstring();
     recordHistoryNote(statusText, counters);
-    if (cleaned && (cleaned->filesDeleted != 0 || cleaned->recycleBinEmptied)) {
-        analysisPresent = false;  // part of what it showed is gone
-        scanReport = ScanReport{};
-        driveList = listDrives();
-    }
+    // Part of what the analysis showed is gone.
+    if (cleaned && (cleaned->filesDeleted != 0 || cleaned->recycleBinEmptied)) forgetStaleAnalysis();
     refreshHistoryWindows();
     layoutMainControls();
     continueExitOrShow(cleaned ? translate(text) + L"\n" + counters : text, MB_ICONWARNING);
@@ -171,12 +172,8 @@ void onWorkerError(LPARAM record) {
         // A worker that had no memory left for its failure record, or whose report could not be posted,
         // sends none; its thread has ended, so the operation still ends here, as its failed worker's would.
         if (!busy) return;
-        if (operationPhase == PhaseCleaning) {
-            // The clean-up ran, and nothing says what it deleted: the analysis is stale, as after its report.
-            analysisPresent = false;
-            scanReport = ScanReport{};
-            driveList = listDrives();
-        }
+        // The clean-up ran, and nothing says what it deleted: the analysis is stale, as after its report.
+        if (operationPhase == PhaseCleaning) forgetStaleAnalysis();
         endOperationWithoutReport();
         return;
     }

@@ -21,4 +21,8 @@ void onLargeRecycleDone(LPARAM record);     // WM_APP+7
 // With the counters a clean-up reached, the history and the box also say how much it deleted.
 void finishWithError(const std::wstring& text, const CleanResult* cleaned = nullptr);
 
+// Files left their folders (a clean-up, a move to the Recycle Bin): the analysis and its totals are stale,
+// and the drives' free space is read again.
+void forgetStaleAnalysis();
+
 }  // namespace pm
