@@ -119,6 +119,8 @@ private:
     std::thread thread_;
 };
 
+struct SizedFiles;
+
 class LargeFilesWindowTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -213,6 +215,8 @@ protected:
         click.iSubItem = column;
         SendMessageW(window_, WM_NOTIFY, FileListId, reinterpret_cast<LPARAM>(&click));
     }
+
+    void expectTwoOfThreeStay(const SizedFiles& files, large::RecycleStatus status, HRESULT error);
 
     HWND main_ = nullptr;
     HWND window_ = nullptr;
@@ -435,11 +439,10 @@ HRESULT shellBindResult(const std::wstring& folder) {
     return hr;
 }
 
-TEST_F(LargeFilesWindowTest, MoveThroughTheShellEndsWithTheEnginesVerdict) {
-    SizedFiles files({MB, 2 * MB, 3 * MB});
-    const HRESULT bind = shellBindResult(files.folder.path());
-    if (SUCCEEDED(bind)) GTEST_SKIP() << "the Shell's transfer source is present: the move would succeed";
-    search(files.folder.path());
+// The move of f0 and f2 of three files (1, 2 and 3 MB), asked over the window with the main window shown and
+// its analysis present, where every file ends with the status and the error: none moves. Refused ("not
+// supported") they read as kept; failed, as errors the result sends the user to the bin for.
+void LargeFilesWindowTest::expectTwoOfThreeStay(const SizedFiles& files, large::RecycleStatus status, HRESULT error) {
     select({files.path(0), files.path(2)});
     analysisPresent = true;
     ShowWindow(main_, SW_SHOWNOACTIVATE);
@@ -452,17 +455,16 @@ TEST_F(LargeFilesWindowTest, MoveThroughTheShellEndsWithTheEnginesVerdict) {
     EXPECT_TRUE(boxes.said(0, detail::recycleConfirmationText(2, 4 * MB)));
     EXPECT_EQ(boxes.owner(0), window_) << "the question belongs to the window that asks";
     EXPECT_EQ(boxes.owner(1), window_) << "the result is shown over the window whose files moved";
-    const auto status = bind == E_NOINTERFACE ? large::RecycleStatus::NotSupported : large::RecycleStatus::Failed;
     ASSERT_EQ(data_->outcomes.size(), 2u);
     for (const large::RecycleOutcome& o : data_->outcomes) {
         EXPECT_EQ(o.status, status);
-        EXPECT_EQ(o.error, static_cast<uint32_t>(bind));
+        EXPECT_EQ(o.error, static_cast<uint32_t>(error));
     }
     EXPECT_EQ(paths().size(), 3u) << "nothing moved, nothing leaves the list";
     EXPECT_EQ(selectedPaths().size(), 2u);
     const uint64_t failed = status == large::RecycleStatus::Failed ? 2 : 0;
     const std::wstring result = detail::recycleResultText(0, 0, 2 - failed, failed, false);
-    EXPECT_TRUE(boxes.said(1, result));
+    EXPECT_TRUE(boxes.said(1, result)) << (boxes.texts.size() > 1 ? boxes.texts[1] : std::wstring(L"no result box"));
     EXPECT_NE(result.find(translate(failed ? L"Файлы с ошибками не учтены в результате. Проверьте системную корзину."
                                            : L"Недоступные или изменившиеся файлы сохранены.")),
               std::wstring::npos);
@@ -474,8 +476,18 @@ TEST_F(LargeFilesWindowTest, MoveThroughTheShellEndsWithTheEnginesVerdict) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(jsonGetString(records[0], "kind", ""), "recycle");
     EXPECT_EQ(jsonGetString(records[0], "files", ""), "0");
+    EXPECT_EQ(jsonGetString(records[0], "skipped", ""), std::to_string(2 - failed));
     EXPECT_EQ(jsonGetString(records[0], "errors", ""), std::to_string(failed));
     for (int i = 0; i < 3; ++i) EXPECT_NE(GetFileAttributesW(files.path(i).c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(LargeFilesWindowTest, MoveThroughTheShellEndsWithTheEnginesVerdict) {
+    SizedFiles files({MB, 2 * MB, 3 * MB});
+    const HRESULT bind = shellBindResult(files.folder.path());
+    if (SUCCEEDED(bind)) GTEST_SKIP() << "the Shell's transfer source is present: the move would succeed";
+    search(files.folder.path());
+    expectTwoOfThreeStay(files, bind == E_NOINTERFACE ? large::RecycleStatus::NotSupported : large::RecycleStatus::Failed,
+                         bind);
 }
 
 // The Shell refuses to recycle (here: the bin is turned off for the drive): the files never left, so they read
@@ -486,31 +498,7 @@ TEST_F(LargeFilesWindowTest, FilesTheShellRefusesToRecycleReadAsKept) {
     StandInRecycleBin bin;
     bin.source.behaviour = test::Behaviour::Answer;
     bin.source.answer = COPYENGINE_E_RECYCLE_FORCE_NUKE;
-    select({files.path(0), files.path(2)});
-    ShowWindow(main_, SW_SHOWNOACTIVATE);
-    const size_t before = test::readHistoryLines().size();
-    BoxAnswerer boxes({IDYES, IDOK});
-    command(RecycleButtonId);
-    pumpUntil([] { return !busy; }, 10000);
-    boxes.join();
-
-    ASSERT_EQ(data_->outcomes.size(), 2u);
-    for (const large::RecycleOutcome& o : data_->outcomes) {
-        EXPECT_EQ(o.status, large::RecycleStatus::NotSupported);
-        EXPECT_EQ(o.error, static_cast<uint32_t>(COPYENGINE_E_RECYCLE_FORCE_NUKE));
-    }
-    const std::wstring kept = detail::recycleResultText(0, 0, 2, 0, false);
-    EXPECT_TRUE(boxes.said(1, kept)) << (boxes.texts.size() > 1 ? boxes.texts[1] : std::wstring(L"no result box"));
-    EXPECT_NE(kept.find(translate(L"Недоступные или изменившиеся файлы сохранены.")), std::wstring::npos);
-    EXPECT_EQ(statusText, translate(L"В корзину перемещено:") + L" 0 · " + formatBytes(0) + L" · " +
-                              translate(L"Пропущено:") + L" 2 · " + translate(L"Ошибки:") + L" 0");
-    const std::vector<JsonValue> records = test::historyObjectsAfter(before);
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(jsonGetString(records[0], "skipped", ""), "2");
-    EXPECT_EQ(jsonGetString(records[0], "errors", ""), "0");
-    EXPECT_EQ(paths().size(), 3u) << "nothing moved, nothing leaves the list";
-    EXPECT_EQ(selectedPaths().size(), 2u);
-    for (int i = 0; i < 3; ++i) EXPECT_NE(GetFileAttributesW(files.path(i).c_str()), INVALID_FILE_ATTRIBUTES);
+    expectTwoOfThreeStay(files, large::RecycleStatus::NotSupported, COPYENGINE_E_RECYCLE_FORCE_NUKE);
 }
 
 TEST_F(LargeFilesWindowTest, MovedRowsLeaveTheListAndTheRestKeepOrderAndSelection) {
