@@ -43,15 +43,12 @@ constexpr UINT WorkerErrorMode = SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX
 // How the running operation ends when its worker never reports; kept from its start until it is joined.
 std::function<void()> operationFailureEnding;
 
-// The main window's operations: when no thread can be made they end at once, as a worker failure would.
-void launchWorker(int phase, const wchar_t* progress, const wchar_t* failureText, std::function<void()> body) {
+// The main window's operations: when no thread can be made, or their report is lost, they end with the
+// failure phrase of their phase (endOperationWithoutReport's own ending).
+void launchWorker(int phase, const wchar_t* progress, std::function<void()> body) {
     OperationStart start;
     start.phase = phase;
     start.progress = progress;
-    start.endAsFailed = [failureText] {
-        progressText.clear();
-        finishWithError(failureText);
-    };
     startOperation(std::move(start), std::move(body));
 }
 
@@ -108,6 +105,7 @@ void endOperationWithoutReport() {
     if (ending) {
         ending();
     } else {
+        progressText.clear();
         finishWithError(operationFailureText());
     }
 }
@@ -147,7 +145,7 @@ std::wstring recycleBinQuestionText() {
 void startScan() {
     if (!idleAndFree() || ui::modalDepth != 0) return;
     lastResultText.clear();
-    launchWorker(PhaseScanning, L"Анализ файлов…", ScanFailedText, [] { runScanWorker(); });
+    launchWorker(PhaseScanning, L"Анализ файлов…", [] { runScanWorker(); });
 }
 
 void startClean() {
@@ -177,7 +175,7 @@ void startClean() {
         finishWithError(CleanFailedText);  // no memory for the worker's copy of the analysis
         return;
     }
-    launchWorker(PhaseCleaning, L"Очистка файлов…", CleanFailedText,
+    launchWorker(PhaseCleaning, L"Очистка файлов…",
                  [request = std::move(request)]() mutable { runCleanWorker(std::move(request)); });
 }
 

@@ -28,7 +28,8 @@ struct OperationStart {
     const wchar_t* progress = nullptr;  // progressText from the start, when the operation names itself there
     const wchar_t* status = nullptr;    // statusText from the start, likewise
     // Ends the operation on the UI thread as its failed worker would (the shell idle again): at once when no
-    // thread can be made, or when the worker's report could not reach the main window.
+    // thread can be made, or when the worker's report could not reach the main window. Empty: the main
+    // window's ending, operationFailureText() of the phase.
     std::function<void()> endAsFailed;
 };
 
@@ -36,7 +37,8 @@ struct OperationStart {
 // busy, the phase, the owner, the progress and the texts, lays the windows out, then runs the body on the
 // worker thread (whose error mode keeps the system's "no disk" boxes away).
 void startOperation(OperationStart start, std::function<void()> body);
-// Ends the running operation whose report was lost, with its own failure (the scan's phrase when it has none).
+// Ends the running operation whose report was lost, with its own failure (endAsFailed, else the phrase of its
+// phase).
 void endOperationWithoutReport();
 
 // Starts a scan on the worker thread (silently nothing while busy, exiting or a box is open).
