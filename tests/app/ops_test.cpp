@@ -393,6 +393,32 @@ TEST_F(HandlerTest, AMoveThatTookAnotherFileNamesIt) {
 
 std::thread threadThatDoesNothing(std::function<void()>) { return std::thread([] {}); }
 
+// The operations whose worker may end without its report, each started as its window starts it: the worker
+// that start runs, the failure the operation then ends with, the kind of the history record that failure
+// writes, and whether the analysis outlives it (a clean-up that ran leaves it stale).
+struct FailingOperation {
+    const char* name;
+    std::function<void()> start;
+    std::function<void(CleanRequest, const ProgressCallback&)> worker;
+    const wchar_t* status;
+    const char* failureKind;
+    bool analysisStays;
+    std::vector<int> answers;  // the clean-up's confirmation
+};
+
+std::vector<FailingOperation> failingOperations(const large::LargeSearchOptions& search) {
+    return {
+        {"scan", [] { onCommand(120); }, [](CleanRequest, const ProgressCallback& p) { runScanWorkerWith(p); },
+         L"Не удалось завершить анализ.", "message", true, {}},
+        {"clean-up", [] { onCommand(121); },
+         [](CleanRequest request, const ProgressCallback& p) { runCleanWorkerWith(std::move(request), p); },
+         CleanFailedPhrase, "message", false, {IDYES}},
+        {"large search", [search] { startLargeSearch(nullptr, search); },
+         [search](CleanRequest, const ProgressCallback& p) { runLargeSearchWorker(nullptr, search, p); },
+         L"Не удалось завершить поиск.", "large_search", true, {}},
+    };
+}
+
 // A throwing engine call whose failure text cannot be allocated either: the worker ends without taking the
 // process with it (an exception leaving a thread's body ends the program), and the operation its window
 // started still ends, with its own failure.
@@ -403,26 +429,8 @@ TEST_F(HandlerTest, WorkerFailureWithoutMemoryForItsTextStillEndsTheOperation) {
     };
     test::UserTempFolder folder;
     folder.agedFile(L"old.tmp", "old");
-    const large::LargeSearchOptions options{folder.path(), 1, 10};
-    const struct {
-        const char* name;
-        std::function<void()> start;
-        std::function<void(CleanRequest)> worker;
-        const wchar_t* status;
-        bool analysisStays;
-        std::vector<int> answers;  // the clean-up's confirmation
-    } cases[] = {
-        {"scan", [] { onCommand(120); }, [&](CleanRequest) { runScanWorkerWith(outOfMemory); },
-         L"Не удалось завершить анализ.", true, {}},
-        {"clean-up", [] { onCommand(121); },
-         [&](CleanRequest request) { runCleanWorkerWith(std::move(request), outOfMemory); }, CleanFailedPhrase, false,
-         {IDYES}},
-        {"large search", [&] { startLargeSearch(nullptr, options); },
-         [&](CleanRequest) { runLargeSearchWorker(nullptr, options, outOfMemory); }, L"Не удалось завершить поиск.",
-         true, {}},
-    };
     const WorkerThreadMaker usual = makeWorkerThread;
-    for (const auto& c : cases) {
+    for (const FailingOperation& c : failingOperations({folder.path(), 1, 10})) {
         SCOPED_TRACE(c.name);
         test::OpsWindow ops;
         CleanRequest request{scanOfFolder(folder), {true, false, false}, false, AppSettings{}};
@@ -435,7 +443,7 @@ TEST_F(HandlerTest, WorkerFailureWithoutMemoryForItsTextStillEndsTheOperation) {
         ASSERT_TRUE(busy);
         bool escaped = false;
         try {
-            c.worker(std::move(request));
+            c.worker(std::move(request), outOfMemory);
         } catch (...) {
             escaped = true;
         }
@@ -657,20 +665,7 @@ BOOL WINAPI refuseAsAFullQueue(HWND, UINT, WPARAM, LPARAM) {
 TEST_F(HandlerTest, AReportThatCannotBePostedStillEndsTheOperationAndTheExit) {
     test::TempFolder folder;
     test::writeFile(folder / L"big.bin", std::string(4096, 'x'));
-    const struct {
-        const char* name;
-        std::function<void()> start;
-        const char* kind;
-        const wchar_t* status;
-        bool analysisStays;
-        std::vector<int> answers;  // the clean-up's confirmation
-    } cases[] = {
-        {"scan", [] { onCommand(120); }, "message", L"Не удалось завершить анализ.", true, {}},
-        {"clean-up", [] { onCommand(121); }, "message", CleanFailedPhrase, false, {IDYES}},
-        {"large search", [&] { startLargeSearch(nullptr, large::LargeSearchOptions{folder.path(), 1024, 10}); },
-         "large_search", L"Не удалось завершить поиск.", true, {}},
-    };
-    for (const auto& c : cases) {
+    for (const FailingOperation& c : failingOperations({folder.path(), 1024, 10})) {
         SCOPED_TRACE(c.name);
         for (bool exiting : {false, true}) {
             SCOPED_TRACE(exiting ? "exit asked for" : "no exit");
@@ -698,7 +693,7 @@ TEST_F(HandlerTest, AReportThatCannotBePostedStillEndsTheOperationAndTheExit) {
             EXPECT_EQ(analysisPresent, c.analysisStays);
             const std::vector<JsonValue> records = test::historyObjectsAfter(before);
             ASSERT_EQ(records.size(), 1u);
-            EXPECT_EQ(jsonGetString(records[0], "kind", ""), c.kind);
+            EXPECT_EQ(jsonGetString(records[0], "kind", ""), c.failureKind);
         }
     }
 }
