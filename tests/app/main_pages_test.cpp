@@ -288,14 +288,8 @@ TEST_F(MainFrame, StatusLinesShowWholeInEveryLanguage) {
                 test::Dib whole(clientWidth, clientHeight);
                 ui::TextItem fitted = item;
                 ui::fitTextItem(ui::fontCache, fitted);
-                const HGDIOBJ old = SelectObject(whole.dc(), ui::cachedFont(ui::fontCache, fitted, fitted.pixelSize));
-                SetBkMode(whole.dc(), TRANSPARENT);
-                SetTextColor(whole.dc(), fitted.colour);
-                RECT box = fitted.rect;
-                DrawTextW(whole.dc(), fitted.text.c_str(), static_cast<int>(fitted.text.size()), &box,
-                          (fitted.singleLine ? DT_SINGLELINE : DT_WORDBREAK) | fitted.format | DT_NOPREFIX |
-                              DT_END_ELLIPSIS | DT_NOCLIP);
-                SelectObject(whole.dc(), old);
+                test::drawUnclipped(whole.dc(), fitted, fitted.rect,
+                                    (fitted.singleLine ? DT_SINGLELINE : DT_WORDBREAK) | DT_END_ELLIPSIS);
 
                 const RECT a = drawn.inkBounds(0xFFFFFF);
                 const RECT b = whole.inkBounds(0xFFFFFF);

@@ -295,10 +295,7 @@ TEST(DrawTextItem, InkReachingPastTheBoxAtItsSidesIsKept) {
         Dib drawn(200, 30), whole(200, 30);
         TextItem copy = item;
         drawTextItem(fontCache, drawn.dc(), copy);
-        SelectObject(whole.dc(), cachedFont(fontCache, item, 16));
-        SetBkMode(whole.dc(), TRANSPARENT);
-        RECT r = item.rect;
-        DrawTextW(whole.dc(), item.text.c_str(), -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP | c.format);
+        pm::test::drawUnclipped(whole.dc(), item, item.rect, DT_SINGLELINE);
         const RECT ink = whole.inkBounds(White);
         EXPECT_TRUE(ink.left < 40 || ink.right > 140) << "case " << (&c - cases) << " no longer reaches past its box";
         EXPECT_TRUE(drawn.samePixels(whole)) << "case " << (&c - cases) << " cut at a side of its box";

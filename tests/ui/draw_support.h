@@ -6,6 +6,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include "ui/text_list.h"
 #include "ui/theme.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,17 @@ protected:
 private:
     ui::Theme saved_;
 };
+
+// The item's text in its font at its pixel size, its colour and its format, as drawTextItem draws it but not
+// clipped to its box: in box, with the flags (a break mode, an ellipsis) added. What the text shows whole.
+inline void drawUnclipped(HDC dc, const ui::TextItem& item, RECT box, UINT flags) {
+    const HGDIOBJ old = SelectObject(dc, ui::cachedFont(ui::fontCache, item, item.pixelSize));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, item.colour);
+    DrawTextW(dc, item.text.c_str(), static_cast<int>(item.text.size()), &box,
+              flags | item.format | DT_NOPREFIX | DT_NOCLIP);
+    SelectObject(dc, old);
+}
 
 // A top-down 32-bit DIB section selected into its own memory DC.
 class Dib {

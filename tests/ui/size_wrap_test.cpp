@@ -52,13 +52,7 @@ SIZE measure(const std::wstring& text, const wchar_t* face, LONG width, bool sin
 LONG firstLineInk(const std::wstring& text, const wchar_t* face, LONG width, int lineHeight) {
     const ui::TextItem item = wrapped(text, face, width);
     test::Dib dib(static_cast<int>(width) * 2 + 400, lineHeight * 4);
-    const HGDIOBJ old = SelectObject(dib.dc(), ui::cachedFont(ui::fontCache, item, PixelSize));
-    SetBkMode(dib.dc(), TRANSPARENT);
-    SetTextColor(dib.dc(), RGB(0, 0, 0));
-    RECT box{200, 0, 200 + width, lineHeight * 4};
-    DrawTextW(dib.dc(), text.c_str(), static_cast<int>(text.size()), &box,
-              DT_WORDBREAK | DT_NOPREFIX | DT_NOCLIP | item.format);
-    SelectObject(dib.dc(), old);
+    test::drawUnclipped(dib.dc(), item, RECT{200, 0, 200 + width, lineHeight * 4}, DT_WORDBREAK);
     LONG left = dib.width(), right = 0;
     for (int y = 0; y < lineHeight; ++y) {
         for (int x = 0; x < dib.width(); ++x) {
