@@ -22,13 +22,9 @@ inline constexpr float RingPenWidth = 10.0f;
 inline constexpr float RingTextClearance = 3.0f;
 // The least size (DIPs) the size in the ring shrinks to, so that it stays whole inside the ring.
 inline constexpr float RingSizeLeastText = 9.0f;
-struct DipSpan {
-    float x = 0;
-    float w = 0;
-};
-// The widest span, centred, that stays inside the hole of the ring of diameter d at (ringX, ringY) over
-// the rows y to y + h, RingTextClearance clear of the pen; empty where the rows leave the hole.
-DipSpan ringHoleSpan(float ringX, float ringY, float d, float y, float h);
+// The widest box, centred, over the rows y to y + h that stays inside the hole of the ring of diameter d at
+// (ringX, ringY), RingTextClearance clear of the pen; of no width where the rows leave the hole.
+DipRect ringHoleBox(float ringX, float ringY, float d, float y, float h);
 // The ring: a surface-coloured track and an accent arc clockwise from twelve o'clock over value * 360°.
 void paintRingGauge(Gdiplus::Graphics* g, float x, float y, float d, double value);
 

@@ -40,20 +40,18 @@ void paintAnalysisCard(Gdiplus::Graphics* g, const MainLayout& layout, const Dip
     // between its rows, so a long size (over a terabyte, "5120.00 GB") shrinks on one line instead of running
     // over the ring.
     const float centreY = top + 41 + d / 2;
-    const float sizeY = centreY - 31;
-    const float captionY = centreY + 16;
     const uint64_t selected = selectedCategoryBytes();
-    const DipSpan sizeSpan = ringHoleSpan(cx + 26, top + 41, d, sizeY, 42);
+    const DipRect sizeBox = ringHoleBox(cx + 26, top + 41, d, centreY - 31, 42);
     if (ui::frameTextList) {
-        ui::TextItem size = ui::makeTextItem(formatBytes(selected), sizeSpan.x, sizeY, sizeSpan.w, 42, 27,
+        ui::TextItem size = ui::makeTextItem(formatBytes(selected), sizeBox.x, sizeBox.y, sizeBox.w, sizeBox.h, 27,
                                              rgbOf(theme.text), true, 1, false, true);
         // Below the frame's usual least size if it must: a long unit (Arabic's) in a narrow window.
         size.minPixelSize = std::max(ui::layoutPixels(RingSizeLeastText), 1L);
         ui::appendTextItem(*ui::frameTextList, std::move(size));
     }
-    const DipSpan captionSpan = ringHoleSpan(cx + 26, top + 41, d, captionY, 26);
-    queueFrameText(L"к очистке", captionSpan.x, captionY, captionSpan.w, 26, 14, rgbOf(theme.mutedText), false, 1,
-                   true, false, false);
+    const DipRect captionBox = ringHoleBox(cx + 26, top + 41, d, centreY + 16, 26);
+    queueFrameText(L"к очистке", captionBox.x, captionBox.y, captionBox.w, captionBox.h, 14, rgbOf(theme.mutedText),
+                   false, 1, true, false, false);
 
     std::wstring headline;
     std::wstring countLine;
@@ -95,12 +93,12 @@ void drawCard(Gdiplus::Graphics* g, const DipRect& card) { ui::drawCard(g, card.
 
 float ringDiameter(float mainWidth) { return std::min(0.35f * mainWidth, 178.0f); }
 
-DipSpan ringHoleSpan(float ringX, float ringY, float d, float y, float h) {
+DipRect ringHoleBox(float ringX, float ringY, float d, float y, float h) {
     const float radius = d / 2 - RingPenWidth / 2 - RingTextClearance;
     const float centreY = ringY + d / 2;
     const float farthest = std::max(std::fabs(y - centreY), std::fabs(y + h - centreY));
     const float half = farthest < radius ? std::sqrt(radius * radius - farthest * farthest) : 0.0f;
-    return {ringX + d / 2 - half, 2 * half};
+    return {ringX + d / 2 - half, y, 2 * half, h};
 }
 
 void paintRingGauge(Gdiplus::Graphics* g, float x, float y, float d, double value) {
