@@ -15,6 +15,15 @@ constexpr float SeamlessPieceDegrees = 50.0f;
 
 bool positive(float w, float h) { return w > 0.0f && h > 0.0f; }
 
+// What the pen covers of an ellipse too small to stroke: a disc (or an oval) the pen's width wider, in its colour.
+void coverWithPen(Gdiplus::Graphics* g, const Gdiplus::Pen& pen, float x, float y, float w, float h) {
+    const float pw = std::max(pen.GetWidth(), 0.0f);
+    Gdiplus::Color colour;
+    pen.GetColor(&colour);
+    Gdiplus::SolidBrush brush(colour);
+    fillEllipse(g, brush, x - pw / 2, y - pw / 2, w + pw, h + pw);
+}
+
 }  // namespace
 
 bool drawableGeometry(std::initializer_list<float> values) {
@@ -35,12 +44,7 @@ void strokeRectangle(Gdiplus::Graphics* g, const Gdiplus::Pen& pen, float x, flo
 void strokeEllipse(Gdiplus::Graphics* g, const Gdiplus::Pen& pen, float x, float y, float w, float h) {
     if (!drawableGeometry({x, y, w, h}) || !positive(w, h) || std::max(w, h) > MaxCurveDip) return;
     if (std::min(w, h) < MinCurveDip) {
-        // What the pen covers of so small an ellipse: a disc (or an oval) its width wider.
-        const float pw = std::max(pen.GetWidth(), 0.0f);
-        Gdiplus::Color colour;
-        pen.GetColor(&colour);
-        Gdiplus::SolidBrush brush(colour);
-        fillEllipse(g, brush, x - pw / 2, y - pw / 2, w + pw, h + pw);
+        coverWithPen(g, pen, x, y, w, h);
         return;
     }
     if (pen.GetDashStyle() != Gdiplus::DashStyleSolid) {
@@ -88,13 +92,7 @@ void strokeArc(Gdiplus::Graphics* g, const Gdiplus::Pen& pen, float x, float y, 
     g->DrawPath(&pen, &path);
 }
 
-void drawPenDot(Gdiplus::Graphics* g, const Gdiplus::Pen& pen, float cx, float cy) {
-    const float pw = pen.GetWidth();
-    Gdiplus::Color colour;
-    pen.GetColor(&colour);
-    Gdiplus::SolidBrush brush(colour);
-    fillEllipse(g, brush, cx - pw / 2, cy - pw / 2, pw, pw);
-}
+void drawPenDot(Gdiplus::Graphics* g, const Gdiplus::Pen& pen, float cx, float cy) { coverWithPen(g, pen, cx, cy, 0, 0); }
 
 bool clampToVisible(const Gdiplus::Graphics* g, float& x, float& y, float& w, float& h, float keep) {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h) || !positive(w, h)) {
