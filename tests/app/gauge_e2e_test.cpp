@@ -98,10 +98,8 @@ TEST_F(GaugeEndToEnd, CleaningATinyShareBesideAHugeUntickedCacheLeavesTheProgram
 
         before = test::readHistoryLines().size();
         command(window, 121);  // "Clean up"
-        HWND question = test::waitForDialog(window, 10000);
-        ASSERT_NE(question, nullptr) << "no confirmation; the process: " << process.state();
-        EXPECT_EQ(test::windowText(question), translate(L"Подтверждение очистки"));
-        test::pressTaskDialogButton(question, IDYES);
+        ASSERT_EQ(test::answerDialog(window, IDYES), translate(L"Подтверждение очистки"))
+            << "no confirmation; the process: " << process.state();
         const JsonValue cleanup = waitForRecord(before, "cleanup", 30000);
         ASSERT_EQ(jsonGetString(cleanup, "kind", ""), "cleanup") << "the process: " << process.state();
         EXPECT_EQ(test::historyCounter(cleanup, "files"), 1) << "only the old temporary file";
@@ -110,10 +108,7 @@ TEST_F(GaugeEndToEnd, CleaningATinyShareBesideAHugeUntickedCacheLeavesTheProgram
         Sleep(800);
         ASSERT_FALSE(process.waitForExit(0).has_value()) << "the program is gone: " << process.state();
         ASSERT_TRUE(IsWindow(window) && IsWindowVisible(window)) << "the window is gone";
-        HWND box = test::waitForDialog(window, 5000);
-        ASSERT_NE(box, nullptr) << "no result box";
-        test::pressTaskDialogButton(box, IDOK);
-        for (int i = 0; i < 200 && IsWindow(box); ++i) Sleep(10);
+        ASSERT_NE(test::answerDialog(window, IDOK, 5000), L"<no box>") << "no result box";
     }
     EXPECT_NE(GetFileAttributesW(cache_.c_str()), INVALID_FILE_ATTRIBUTES) << "the unticked cache stays";
 }

@@ -27,20 +27,11 @@ namespace {
 
 bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+using test::answerDialog;
 using test::historyCounter;
 using test::waitForRecord;
 
 void command(HWND window, int id) { PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
-
-// Answers the next box of the program: its caption, after pressing the button.
-std::wstring answer(HWND window, int button) {
-    HWND dialog = test::waitForDialog(window, 10000);
-    if (!dialog) return L"<no box>";
-    const std::wstring caption = test::windowText(dialog);
-    test::pressTaskDialogButton(dialog, button);
-    for (int i = 0; i < 200 && IsWindow(dialog); ++i) Sleep(10);
-    return caption;
-}
 
 // Every fixture of a run, with the program's settings (English, browser closing as asked) written before it
 // starts and the previous state file put back afterwards.
@@ -106,8 +97,8 @@ protected:
     // Starts the clean-up of the analysis, answering "Yes" to its confirmation and to the browser question.
     static void cleanUpClosingBrowsers(HWND window) {
         command(window, 121);
-        EXPECT_EQ(answer(window, IDYES), translate(L"Подтверждение очистки"));
-        EXPECT_EQ(answer(window, IDYES), translate(L"Закрытие браузеров"));
+        EXPECT_EQ(answerDialog(window, IDYES), translate(L"Подтверждение очистки"));
+        EXPECT_EQ(answerDialog(window, IDYES), translate(L"Закрытие браузеров"));
     }
 
     test::UserTempFolder temp_;
@@ -137,17 +128,17 @@ TEST_F(OpsEndToEnd, ScanThenCleanUpDeletesExactlyWhatWasPreviewedAndSelected) {
     // "No" at the first question: nothing deleted, nothing recorded, the analysis still there.
     size_t before = test::readHistoryLines().size();
     command(window, 121);
-    EXPECT_EQ(answer(window, IDNO), translate(L"Подтверждение очистки"));
+    EXPECT_EQ(answerDialog(window, IDNO), translate(L"Подтверждение очистки"));
     Sleep(300);
     for (const std::wstring& path : aged_) EXPECT_TRUE(exists(path)) << "kept after No";
     EXPECT_TRUE(test::historyObjectsAfter(before).empty());
 
     // "Yes": the previewed temporary files and caches go; the fresh file, the later file and the bin stay.
     command(window, 121);
-    EXPECT_EQ(answer(window, IDYES), translate(L"Подтверждение очистки")) << "the analysis survived the No";
+    EXPECT_EQ(answerDialog(window, IDYES), translate(L"Подтверждение очистки")) << "the analysis survived the No";
     const JsonValue cleanup = waitForRecord(before, "cleanup", 30000);
     ASSERT_EQ(jsonGetString(cleanup, "kind", ""), "cleanup");
-    EXPECT_EQ(answer(window, IDOK), L"Pelmirt 1.2.0") << "the result box";
+    EXPECT_EQ(answerDialog(window, IDOK), L"Pelmirt 1.2.0") << "the result box";
     EXPECT_EQ(historyCounter(cleanup, "files"), static_cast<int64_t>(previewed));
     EXPECT_FALSE(jsonGetBool(cleanup, "recycle_emptied", true));
     for (const std::wstring& path : aged_) EXPECT_FALSE(exists(path)) << testing::PrintToString(path);
@@ -176,7 +167,7 @@ TEST_F(OpsEndToEnd, BrowserQuestionAsksChromeToCloseAndARefusalKeepsItsCaches) {
         cleanUpClosingBrowsers(window);
         const JsonValue cleanup = waitForRecord(before, "cleanup", 30000);
         ASSERT_EQ(jsonGetString(cleanup, "kind", ""), "cleanup");
-        answer(window, IDOK);
+        answerDialog(window, IDOK);
 
         EXPECT_EQ(chrome.exitsWithin(0), !c.cachesKept) << "asked to close";
         for (const std::wstring& path : caches_) EXPECT_EQ(exists(path), c.cachesKept) << testing::PrintToString(path);
@@ -221,7 +212,7 @@ TEST_F(OpsEndToEnd, CancelDuringTheCleanUpKeepsWhatIsDeletedAndTheRest) {
 
     const size_t before = test::readHistoryLines().size();
     command(window, 121);
-    EXPECT_EQ(answer(window, IDYES), translate(L"Подтверждение очистки"));
+    EXPECT_EQ(answerDialog(window, IDYES), translate(L"Подтверждение очистки"));
     const ULONGLONG deadline = GetTickCount64() + 20000;
     while (filesIn(many) == count && GetTickCount64() < deadline) Sleep(5);
     command(window, 122);
@@ -235,7 +226,7 @@ TEST_F(OpsEndToEnd, CancelDuringTheCleanUpKeepsWhatIsDeletedAndTheRest) {
         if (HWND box = test::waitForDialog(window, 10000)) EnumChildWindows(box, collectText, reinterpret_cast<LPARAM>(&texts));
         Sleep(10);
     }
-    answer(window, IDOK);
+    answerDialog(window, IDOK);
 
     const int left = filesIn(many);
     EXPECT_TRUE(jsonGetBool(cleanup, "cancelled", false));

@@ -222,6 +222,15 @@ bool pressTaskDialogButton(HWND dialog, int buttonId) {
                                          SMTO_ABORTIFHUNG, SendTimeoutMs, &result) != 0;
 }
 
+std::wstring answerDialog(HWND owner, int buttonId, DWORD timeoutMs) {
+    HWND dialog = waitForDialog(owner, timeoutMs);
+    if (!dialog) return L"<no box>";
+    const std::wstring caption = windowText(dialog);
+    pressTaskDialogButton(dialog, buttonId);
+    for (int i = 0; i < 200 && IsWindow(dialog); ++i) Sleep(10);
+    return caption;
+}
+
 bool saveScreenshot(const std::wstring& pngPath) {
     Gdiplus::GdiplusStartupInput input;
     ULONG_PTR token = 0;

@@ -65,6 +65,9 @@ HWND waitForDialog(HWND owner, DWORD timeoutMs);
 HWND waitForThreadWindow(DWORD thread, const wchar_t* className, DWORD timeoutMs);
 // Presses a task dialog's button by its id (TDM_CLICK_BUTTON); the dialog closes with that result.
 bool pressTaskDialogButton(HWND dialog, int buttonId);
+// Answers the next box owned by the window (waited for up to timeoutMs) with the button and lets it close
+// (2 s at most): its caption, or "<no box>" when none came.
+std::wstring answerDialog(HWND owner, int buttonId, DWORD timeoutMs = 10000);
 
 // The whole screen (under Wine: the virtual desktop) as a PNG file. False when it could not be written.
 bool saveScreenshot(const std::wstring& pngPath);
