@@ -140,10 +140,21 @@ start_server() {
   return 1
 }
 
+# A crash ends the process with Wine's backtrace on its standard error, not with a crash dialog: under an X
+# display winedbg shows one and waits for a click that never comes, so a case that crashed (even after its
+# last line, at its exit) held CTest until its time-out and said nothing of why. Written once per prefix.
+no_crash_dialog() {
+  [ -f "$WINEPREFIX/.pelmirt-no-crash-dialog" ] && return 0
+  "$run" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  "$server" -w
+  touch "$WINEPREFIX/.pelmirt-no-crash-dialog"
+}
+
 start_tests_prefix() {
   enter_prefix "$build/wine-run"
   mkdir -p "$XDG_DATA_HOME/Trash/files" "$XDG_DATA_HOME/Trash/info" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
   [ -f "$WINEPREFIX/.pelmirt-ready" ] || create_prefix null
+  no_crash_dialog
   map_fonts "$run"
   lay_out_fixtures
   start_server
@@ -174,6 +185,7 @@ start_tray_prefix() {
   export DISPLAY
   mkdir -p "$XDG_DATA_HOME/Trash/files" "$XDG_DATA_HOME/Trash/info" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
   [ -f "$WINEPREFIX/.pelmirt-ready" ] || create_prefix virtual-desktop
+  no_crash_dialog
   map_fonts "$run"
   lay_out_fixtures
   start_server --notification-area
