@@ -70,6 +70,12 @@ run vanishes -R '^TestCommandCheck\.MainThreadEnds$'
 expect fails "tests: 0 passed, 1 failed, 0 skipped," "a case whose main thread ended silently (exit code 0)"
 grep -q '^test_main: the main thread ended in the middle of a case' "$log" ||
   fail "a case whose main thread ended silently did not say so"
+# Wine ends a crashed case with exit code 0 as often as not: three runs, each of which must fail.
+for _ in 1 2 3; do
+  run crashes -R '^TestCommandCheck\.Crashes$'
+  expect fails "tests: 0 passed, 1 failed, 0 skipped," "a case that crashed"
+done
+grep -q '^wine-run: the program crashed' "$log" || fail "a case that crashed was not said to have crashed"
 
 # Four cases that each count how many of them run at once (-V shows what a passing case printed), with two
 # jobs asked for: more at once means ./test.sh ignores PELMIRT_JOBS; fewer than two, that the count could not

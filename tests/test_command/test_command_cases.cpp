@@ -1,5 +1,5 @@
-// Cases built to fail, to skip, to print before failing, to lose their main thread, and to count how many
-// run at once.
+// Cases built to fail, to skip, to print before failing, to lose their main thread, to crash, and to count how
+// many run at once.
 // tools/check_test_command.sh runs them through ./test.sh to see that its exit status and closing line tell
 // the truth and that it keeps to PELMIRT_JOBS; CTest lists them only when that check asks for them
 // (tests/CMakeLists.txt), so the suite never runs them.
@@ -29,6 +29,14 @@ TEST(TestCommandCheck, PrintsThenFails) {
 TEST(TestCommandCheck, MainThreadEnds) {
     std::fflush(stdout);
     ExitThread(0);
+}
+
+// A crash: Wine reports it and then ends the program, as often as not with exit code 0. The check sees that
+// the case fails all the same (wine-run reads Wine's report).
+TEST(TestCommandCheck, Crashes) {
+    std::fflush(stdout);
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
 }
 
 // Run by several cases at once: counts the copies running, in a counter every process of the prefix shares
