@@ -140,11 +140,15 @@ start_server() {
   return 1
 }
 
-# A crash ends the process with Wine's backtrace on its standard error, not with a crash dialog: under an X
-# display winedbg shows one and waits for a click that never comes, so a case that crashed (even after its
-# last line, at its exit) held CTest until its time-out and said nothing of why. Written once per prefix.
+# A crash ends the process with Wine's report (its line on the standard error, winedbg's backtrace on the
+# standard output), not with a crash dialog: under an X display winedbg shows one and waits for a click that
+# never comes, so a case that crashed (even after its last line, at its exit) held CTest until its time-out
+# and said nothing of why. Written once per prefix; a server still running (an earlier start left it, and it
+# is persistent) is stopped first, as for the drive types, or the wait for the server to end and write the
+# key would never return.
 no_crash_dialog() {
   [ -f "$WINEPREFIX/.pelmirt-no-crash-dialog" ] && return 0
+  "$server" -k 2>/dev/null || true
   "$run" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   "$server" -w
   touch "$WINEPREFIX/.pelmirt-no-crash-dialog"
