@@ -74,8 +74,8 @@ grep -q '^test_main: the main thread ended in the middle of a case' "$log" ||
 for _ in 1 2 3; do
   run crashes -R '^TestCommandCheck\.Crashes$'
   expect fails "tests: 0 passed, 1 failed, 0 skipped," "a case that crashed"
+  grep -q '^wine-run: the program crashed' "$log" || fail "a case that crashed was not said to have crashed"
 done
-grep -q '^wine-run: the program crashed' "$log" || fail "a case that crashed was not said to have crashed"
 
 # Four cases that each count how many of them run at once (-V shows what a passing case printed), with two
 # jobs asked for: more at once means ./test.sh ignores PELMIRT_JOBS; fewer than two, that the count could not
